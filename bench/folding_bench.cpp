@@ -1,0 +1,134 @@
+// StripAccents against a memcpy of the same bytes, on French prose and on a word list.
+// The texts come from bench/make_corpus.sh; set ZUMARO_CORPUS to its folder if it is elsewhere.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "folding/strip_accents.h"
+
+namespace {
+
+std::string ReadCorpus(const std::string& name) {
+  const char* dir = std::getenv("ZUMARO_CORPUS");
+  const std::string path = std::string(dir ? dir : ZUMARO_DEFAULT_CORPUS) + "/" + name;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    std::cerr << "cannot read " << path << ": run bench/make_corpus.sh first\n";
+    std::exit(1);
+  }
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+// UTF-16 of valid UTF-8 text (the corpus is checked valid when it is made).
+std::u16string Utf16Of(const std::string& utf8) {
+  std::u16string text;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    char32_t c;
+    std::size_t n;
+    if (b < 0x80) {
+      c = b, n = 1;
+    } else if (b < 0xE0) {
+      c = b & 0x1F, n = 2;
+    } else if (b < 0xF0) {
+      c = b & 0x0F, n = 3;
+    } else {
+      c = b & 0x07, n = 4;
+    }
+    for (std::size_t k = 1; k < n && i + k < utf8.size(); ++k) c = (c << 6) | (utf8[i + k] & 0x3F);
+    i += n;
+    if (c >= 0x10000) {
+      text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      text += static_cast<char16_t>(c);
+    }
+  }
+  return text;
+}
+
+// Where the output starts past its buffer's page, against the input's.
+const std::size_t kSkew = std::getenv("ZUMARO_SKEW") ? std::strtoul(std::getenv("ZUMARO_SKEW"), nullptr, 10) : 0;
+
+const std::string& Corpus(int which) {
+  static const std::string prose = ReadCorpus("prose.txt");
+  static const std::string words = ReadCorpus("words.txt");
+  return which == 0 ? prose : words;
+}
+
+void Label(benchmark::State& state, std::size_t bytes) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  state.SetLabel(state.range(0) == 0 ? "prose" : "words");
+}
+
+void BM_MemcpyUtf8(benchmark::State& state) {
+  const std::string& in = Corpus(static_cast<int>(state.range(0)));
+  std::string out(in.size(), 'x');
+  for (auto _ : state) {
+    std::memcpy(out.data(), in.data(), in.size());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  Label(state, in.size());
+}
+
+void BM_StripAccentsUtf8(benchmark::State& state) {
+  const std::string& in = Corpus(static_cast<int>(state.range(0)));
+  std::string out(in.size() + kSkew, 'x');
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zumaro::StripAccentsUtf8(in.data(), in.size(), out.data() + kSkew));
+    benchmark::ClobberMemory();
+  }
+  Label(state, in.size());
+}
+
+void BM_ReferenceUtf8(benchmark::State& state) {
+  const std::string& in = Corpus(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(zumaro::reference::StripAccentsUtf8(in));
+  Label(state, in.size());
+}
+
+void BM_MemcpyUtf16(benchmark::State& state) {
+  const std::u16string in = Utf16Of(Corpus(static_cast<int>(state.range(0))));
+  std::u16string out(in.size(), u'x');
+  for (auto _ : state) {
+    std::memcpy(out.data(), in.data(), in.size() * sizeof(char16_t));
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  Label(state, in.size() * sizeof(char16_t));
+}
+
+void BM_StripAccentsUtf16(benchmark::State& state) {
+  const std::u16string in = Utf16Of(Corpus(static_cast<int>(state.range(0))));
+  std::u16string out(in.size() * 2, u'x');
+  for (auto _ : state) {
+    zumaro::StripAccents(in, out);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  Label(state, in.size() * sizeof(char16_t));
+}
+
+void BM_ReferenceUtf16(benchmark::State& state) {
+  const std::u16string in = Utf16Of(Corpus(static_cast<int>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(zumaro::reference::StripAccents(in));
+  Label(state, in.size() * sizeof(char16_t));
+}
+
+}  // namespace
+
+BENCHMARK(BM_MemcpyUtf8)->Arg(0)->Arg(1);
+BENCHMARK(BM_StripAccentsUtf8)->Arg(0)->Arg(1);
+BENCHMARK(BM_ReferenceUtf8)->Arg(0)->Arg(1);
+BENCHMARK(BM_MemcpyUtf16)->Arg(0)->Arg(1);
+BENCHMARK(BM_StripAccentsUtf16)->Arg(0)->Arg(1);
+BENCHMARK(BM_ReferenceUtf16)->Arg(0)->Arg(1);
+BENCHMARK_MAIN();

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the benchmark texts from Debian's French documentation into DIR (default bench/data):
+#   prose.txt      French prose: the Debian FAQ, the maintainers' guide and the manual pages
+#   words.txt      the French word list, dense in accents
+#   prose-64M.txt  prose.txt repeated to 64 MiB, for whole-process runs through a pipe
+set -euo pipefail
+out=${1:-"$(dirname "$0")/data"}
+mkdir -p "$out"
+for doc in /usr/share/doc/debian/FAQ/debian-faq.fr.txt.gz /usr/share/dict/french /usr/share/doc/maint-guide-fr/html; do
+  [ -e "$doc" ] || { echo "missing $doc: apt-get install debian-faq-fr maint-guide-fr manpages-fr wfrench" >&2; exit 1; }
+done
+{
+  zcat /usr/share/doc/debian/FAQ/debian-faq.fr.txt.gz
+  sed -e 's/<[^>]*>//g' /usr/share/doc/maint-guide-fr/html/*.fr.html
+  find /usr/share/man/fr -name '*.gz' -print0 | sort -z | xargs -0 zcat | grep -v '^\.'
+} | iconv -f UTF-8 -t UTF-8 -c >"$out/prose.txt"
+cp /usr/share/dict/french "$out/words.txt"
+: >"$out/prose-64M.txt"
+while [ "$(stat -c %s "$out/prose-64M.txt")" -lt $((64 << 20)) ]; do cat "$out/prose.txt" >>"$out/prose-64M.txt"; done
+truncate -s $((64 << 20)) "$out/prose-64M.txt"
+ls -l "$out"

@@ -1,0 +1,171 @@
+#include "folding/strip_accents.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "folding/accent_table.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace zumaro {
+namespace {
+
+// Every character of the table is encoded in UTF-8 as 0xC3 followed by 0x80 + (c - 0xC0).
+constexpr unsigned char kUtf8Lead = 0xC3;
+constexpr bool IsUtf8Trail(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
+
+struct Utf8Folding {
+  std::uint8_t size;
+  std::array<char, 2> bytes;
+};
+
+// The accent table as UTF-8 replacements for the trail byte 0x80..0xBF; a character that
+// stays keeps its own two bytes.
+constexpr std::array<Utf8Folding, 64> MakeUtf8Table() {
+  std::array<Utf8Folding, 64> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const std::string_view folded = kAccentTable[i];
+    if (folded.empty()) {
+      table[i] = {2, {static_cast<char>(kUtf8Lead), static_cast<char>(0x80 + i)}};
+    } else {
+      table[i] = {static_cast<std::uint8_t>(folded.size()), {folded[0], folded.size() > 1 ? folded[1] : '\0'}};
+    }
+  }
+  return table;
+}
+constexpr std::array<Utf8Folding, 64> kUtf8Table = MakeUtf8Table();
+
+template <typename Out>
+void AppendFolding(std::string_view folded, char16_t original, Out& out) {
+  if (folded.empty()) {
+    out.push_back(original);
+    return;
+  }
+  for (char c : folded) out.push_back(static_cast<char16_t>(c));
+}
+
+// Position of the first code unit of [from, end) in the accent table, or end.
+const char16_t* FindFoldable(const char16_t* from, const char16_t* end) {
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi16(static_cast<short>(kFirstFolded));
+  const __m128i outside = _mm_set1_epi16(static_cast<short>(0xFFC0));
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - from >= 8; from += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    // c - 0xC0 wraps below zero, so only 0xC0..0xFF leaves no bit outside 0x3F.
+    const __m128i offset = _mm_sub_epi16(units, first);
+    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(offset, outside), zero));
+    if (mask != 0) return from + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+  }
+#endif
+  while (from != end && !IsInAccentTable(*from)) ++from;
+  return from;
+}
+
+}  // namespace
+
+std::u16string StripAccents(std::u16string_view text) {
+  std::u16string result;
+  StripAccents(text, result);
+  return result;
+}
+
+void StripAccents(std::u16string_view text, std::u16string& result) {
+  result.clear();
+  result.reserve(text.size());
+  const char16_t* const end = text.data() + text.size();
+  const char16_t* run = text.data();
+  while (run != end) {
+    const char16_t* foldable = FindFoldable(run, end);
+    result.append(run, foldable);
+    if (foldable == end) break;
+    AppendFolding(FoldingOf(*foldable), *foldable, result);
+    run = foldable + 1;
+  }
+}
+
+std::size_t StripAccentsUtf8(const char* in, std::size_t size, char* out) {
+  const auto* src = reinterpret_cast<const unsigned char*>(in);
+  const auto* const end = src + size;
+  char* dst = out;
+  // src points at a lead byte: folds it with its trail byte, or copies it alone.
+  const auto foldAtLead = [&] {
+    if (end - src >= 2 && IsUtf8Trail(src[1])) {
+      const Utf8Folding& folding = kUtf8Table[src[1] - 0x80];
+      dst[0] = folding.bytes[0];
+      dst[1] = folding.bytes[1];  // dst is never ahead of src, so this stays inside `out`
+      dst += folding.size;
+      src += 2;
+    } else {
+      *dst++ = static_cast<char>(*src++);
+    }
+  };
+#if defined(__SSE2__)
+  // Stores 32 bytes at a time and only then looks for a lead byte; since dst never runs
+  // ahead of src, the stores stay inside the caller's `size` bytes.
+  const __m128i lead = _mm_set1_epi8(static_cast<char>(kUtf8Lead));
+  while (end - src >= 32) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), high);
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, lead))) |
+                      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, lead))) << 16;
+    if (mask == 0) {
+      src += 32;
+      dst += 32;
+      continue;
+    }
+    const int skip = __builtin_ctz(mask);
+    src += skip;
+    dst += skip;
+    foldAtLead();
+  }
+#endif
+  while (src != end) {
+    const auto* found = static_cast<const unsigned char*>(std::memchr(src, kUtf8Lead, static_cast<std::size_t>(end - src)));
+    const auto* stop = found ? found : end;
+    std::memcpy(dst, src, static_cast<std::size_t>(stop - src));
+    dst += stop - src;
+    src = stop;
+    if (src != end) foldAtLead();
+  }
+  return static_cast<std::size_t>(dst - out);
+}
+
+std::string StripAccentsUtf8(std::string_view text) {
+  std::string result(text.size(), '\0');
+  result.resize(StripAccentsUtf8(text.data(), text.size(), result.data()));
+  return result;
+}
+
+namespace reference {
+
+std::u16string StripAccents(std::u16string_view text) {
+  std::u16string result;
+  for (char16_t c : text) AppendFolding(FoldingOf(c), c, result);
+  return result;
+}
+
+std::string StripAccentsUtf8(std::string_view text) {
+  std::string result;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const auto trail = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (lead == kUtf8Lead && IsUtf8Trail(trail)) {
+      const char32_t c = 0xC0 + (trail - 0x80);
+      const std::string_view folded = FoldingOf(c);
+      result += folded.empty() ? text.substr(i, 2) : folded;
+      ++i;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
+}  // namespace reference
+}  // namespace zumaro

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zumaro {
+
+// Replaces every character of U+00C0..U+00FF by its plain letters (see accent_table.h).
+// Every other UTF-16 code unit, unpaired surrogates included, is copied unchanged.
+std::u16string StripAccents(std::u16string_view text);
+// The same, into `result`, whose storage is reused.
+void StripAccents(std::u16string_view text, std::u16string& result);
+
+// The same folding on UTF-8 bytes: each valid encoding of U+00C0..U+00FF is folded and every
+// other byte, invalid ones included, is copied unchanged. The result is never longer than
+// the input, so `out` needs room for `size` bytes and must not overlap `in`; returns the
+// number of bytes written.
+std::size_t StripAccentsUtf8(const char* in, std::size_t size, char* out);
+std::string StripAccentsUtf8(std::string_view text);
+
+namespace reference {
+// Plain loops over every character: the definition the fast paths above must match.
+std::u16string StripAccents(std::u16string_view text);
+std::string StripAccentsUtf8(std::string_view text);
+}  // namespace reference
+
+}  // namespace zumaro

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <utility>
+
+namespace zumaro {
+
+// A failure of the platform (clipboard, settings), with a description the user can read.
+class Failure : public std::exception {
+ public:
+  explicit Failure(std::u16string description) : description_(std::move(description)) {}
+  const std::u16string& description() const { return description_; }
+  const char* what() const noexcept override { return "zumaro::Failure"; }
+
+ private:
+  std::u16string description_;
+};
+
+}  // namespace zumaro

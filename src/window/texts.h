@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// Every text the user reads, exactly as it is shown.
+namespace zumaro::texts {
+
+inline constexpr std::u16string_view kFormCaption = u"Zumaro 100 Pelmira 2002";
+inline constexpr std::u16string_view kText1Tooltip = u"Double-Clic pour convertir";
+
+inline constexpr std::u16string_view kAutomationPrefix = u"@]}";
+
+inline constexpr std::u16string_view kCaptionKill = u"&Kill";
+inline constexpr std::u16string_view kCaptionUnkill = u"Un&Kill";
+inline constexpr std::u16string_view kCaptionAide = u"&?";
+inline constexpr std::u16string_view kCaptionManuel = u"&Manuel";
+inline constexpr std::u16string_view kCaptionAbout = u"&A propos";
+
+inline constexpr std::u16string_view kNothingToConvertPrompt =
+    u"Sélectionnez d'abord un texte das votre messagerie puis COPIEZ le par CTRL+C";
+inline constexpr std::u16string_view kNothingToConvertTitle = u"DESOLE JE N'AI RIEN A TRAITER, CHER MAITRE ADORE";
+inline constexpr std::u16string_view kCommandFailureTitle = u"BOUTON CMD1";
+inline constexpr std::u16string_view kUnknownFailure = u"Erreur inattendue";
+
+inline constexpr std::array<std::u16string_view, 7> kManualLines = {
+    u"Pour automatiser la Procédure",
+    u"1°) Tapez @]} en tout début du message",
+    u"2°) Sélectionnez le texte à convertir avec CTRL+A",
+    u"3°) Copiez ce texte dans ZUMARO avec CTRL+C",
+    u"4°) Recopiez le texte converti avec CTRL+V",
+    u"NB: La même Manip réversible se fait avec le Menu KILL (ALT+K) et s'annule avec UNKILL (alt+K)",
+    u"Le CODE @]} d'automatisation est alors ignoré",
+};
+
+inline constexpr std::u16string_view kAboutPrompt = u"Zumaro supprime simplement les accents d'un texte ouvert";
+inline constexpr std::u16string_view kAboutTitleStart = u"ZUMARO Version ";
+inline constexpr std::u16string_view kAboutTitleDate = u" du ";
+
+}  // namespace zumaro::texts

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs the zumaro-strip program as a script would: pipes, files, errors and exit codes.
+set -u
+strip=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+passes=0
+
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then
+    echo "ok: $1"
+    passes=$((passes + 1))
+  else
+    echo "FAILED: $1"; echo "  expected: $2"; echo "  actual:   $3"
+    failures=$((failures + 1))
+  fi
+}
+
+check "folds standard input" "Eleve a Noel, AE0 3 X 4 - 2" "$(printf 'Élève à Noël, ÆØ 3 × 4 ÷ 2' | "$strip")"
+check "keeps invalid bytes" "$(printf 'a\xc3\xff\xe9b' | od -An -tx1)" "$(printf 'a\xc3\xff\xe9b' | "$strip" | od -An -tx1)"
+check "version" "zumaro-strip 1.2.0" "$("$strip" --version)"
+"$strip" --help | grep -q '^Usage: zumaro-strip' && check "help" ok ok || check "help" ok missing
+
+printf 'première\n' >"$work/one"
+printf 'deuxième\n' >"$work/two"
+out=$("$strip" "$work/one" "$work/missing" - "$work/two" <<<"entrée" 2>"$work/err")
+code=$?
+check "files in order, a missing one skipped" "$(printf 'premiere\nentree\ndeuxieme')" "$out"
+check "exit code after a missing file" 1 "$code"
+grep -q "cannot open '$work/missing'" "$work/err" && check "names the missing file" ok ok || check "names the missing file" ok "$(cat "$work/err")"
+
+"$strip" --frobnicate </dev/null >/dev/null 2>"$work/err"
+check "unknown option exit code" 2 "$?"
+
+# A large file whose accents fall on every read boundary: compare with the whole-text folding.
+python3 - "$work/big" <<'PY'
+import sys
+with open(sys.argv[1], "wb") as f:
+    f.write(("Œuvre à l'été déjà ÿ ß ×÷ æ\n" * 300000).encode())
+PY
+"$strip" <"$work/big" | cmp -s - <(python3 -c '
+import sys
+text = open(sys.argv[1], encoding="utf-8").read()
+print(text.replace("à","a").replace("é","e").replace("ÿ","y").replace("×","X").replace("÷","-").replace("æ","ae"), end="")
+' "$work/big") && check "large file" ok ok || check "large file" ok different
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]

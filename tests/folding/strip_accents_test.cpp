@@ -1,0 +1,126 @@
+#include "folding/strip_accents.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "utf8.h"
+
+namespace zumaro {
+namespace {
+
+using testing::ToUtf8;
+
+struct Folding {
+  std::u16string text;
+  std::u16string folded;
+};
+
+// Every character from U+00C0 to U+00FF, row by row.
+const std::vector<Folding> kUpperHalf = {
+    {u"ÀÁÂÃÄÅ", u"AAAAAA"}, {u"Æ", u"AE"},        {u"Ç", u"C"},           {u"ÈÉÊË", u"EEEE"},
+    {u"ÌÍÎÏ", u"IIII"},     {u"Ð", u"D"},         {u"Ñ", u"N"},           {u"ÒÓÔÕÖ", u"OOOOO"},
+    {u"×", u"X"},           {u"Ø", u"0"},         {u"ÙÚÛÜ", u"UUUU"},     {u"Ý", u"Y"},
+    {u"Þ", u"P"},           {u"ß", u"ß"},         {u"àáâãäå", u"aaaaaa"}, {u"æ", u"ae"},
+    {u"ç", u"c"},           {u"èéêë", u"eeee"},   {u"ìíîï", u"iiii"},     {u"ð", u"o"},
+    {u"ñ", u"n"},           {u"òóôõö", u"ooooo"}, {u"÷", u"-"},           {u"ø", u"0"},
+    {u"ùúûü", u"uuuu"},     {u"ý", u"y"},         {u"þ", u"p"},           {u"ÿ", u"y"},
+};
+
+const std::vector<Folding> kMessages = {
+    {u"", u""},
+    {u"Élève à Noël", u"Eleve a Noel"},
+    {u"ÆØÅ æøå", u"AE0A ae0a"},
+    {u"3 × 4 ÷ 2", u"3 X 4 - 2"},
+    {u"Ðð", u"Do"},
+    {u"Straße", u"Straße"},
+    {u"Œuvre", u"Œuvre"},
+    {u"Ÿ ÿ", u"Ÿ y"},
+    {u"1°) «€»", u"1°) «€»"},
+    {u"Ça coûte 5 € à l'hôtel, n'est-ce pas ? Ελληνικά 日本語", u"Ca coute 5 € a l'hotel, n'est-ce pas ? Ελληνικά 日本語"},
+};
+
+TEST(StripAccents, FoldsEveryCharacterOfTheUpperHalf) {
+  std::u16string covered;
+  for (const auto& [text, folded] : kUpperHalf) {
+    EXPECT_EQ(StripAccents(text), folded) << ToUtf8(text);
+    covered += text;
+  }
+  ASSERT_EQ(covered.size(), 64u);
+  for (char16_t c = 0xC0; c <= 0xFF; ++c) EXPECT_EQ(covered[c - 0xC0], c);
+}
+
+TEST(StripAccents, FoldsMessages) {
+  for (const auto& [text, folded] : kMessages) {
+    EXPECT_EQ(StripAccents(text), folded) << ToUtf8(text);
+    EXPECT_EQ(reference::StripAccents(text), folded) << ToUtf8(text);
+  }
+}
+
+TEST(StripAccents, KeepsEveryOtherCodeUnitIncludingSurrogates) {
+  std::u16string others;
+  for (char32_t c = 0; c <= 0xFFFF; ++c) {
+    if (c < 0xC0 || c > 0xFF) others.push_back(static_cast<char16_t>(c));
+  }
+  EXPECT_EQ(StripAccents(others), others);
+}
+
+TEST(StripAccents, ConvertsTextsOfAnyLength) {
+  for (std::size_t length : {32766u, 32767u, 32768u, 1000000u}) {
+    const std::u16string text(length, u'é');
+    EXPECT_EQ(StripAccents(text), std::u16string(length, u'e'));
+  }
+  const std::u16string doubled(40000, u'æ');
+  EXPECT_EQ(StripAccents(doubled).size(), 80000u);
+}
+
+TEST(StripAccentsUtf8, AgreesWithTheUtf16Folding) {
+  std::vector<Folding> all = kUpperHalf;
+  all.insert(all.end(), kMessages.begin(), kMessages.end());
+  for (const auto& [text, folded] : all) {
+    EXPECT_EQ(StripAccentsUtf8(ToUtf8(text)), ToUtf8(folded)) << ToUtf8(text);
+    EXPECT_EQ(reference::StripAccentsUtf8(ToUtf8(text)), ToUtf8(folded)) << ToUtf8(text);
+  }
+}
+
+TEST(StripAccentsUtf8, PassesInvalidBytesThrough) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\xC3", "\xC3"},                       // lead byte at the very end
+      {"a\xC3" "b", "a\xC3" "b"},             // lead byte without its trail
+      {"\xC3\xC3\xA9", "\xC3" "e"},           // a lone lead byte, then é
+      {"\xA9\xA9", "\xA9\xA9"},               // stray trail bytes
+      {"\xE0\xC3\x80", "\xE0" "A"},           // a broken three-byte sequence, then À
+      {"\xC1\x89", "\xC1\x89"},               // overlong encoding of 'I'
+      {std::string("\xFF\xFE\x00\xC3\x89", 5), std::string("\xFF\xFE\x00" "E", 4)},  // bytes never valid, a NUL
+  };
+  for (const auto& [bytes, folded] : cases) {
+    EXPECT_EQ(StripAccentsUtf8(bytes), folded);
+    EXPECT_EQ(reference::StripAccentsUtf8(bytes), folded);
+  }
+}
+
+// The fast paths must match the plain loops at every length and alignment.
+TEST(StripAccents, FastPathsMatchTheReference) {
+  std::mt19937 random(20021905);
+  const std::u16string units = u"aZ @]}\n\u00BF\u00C0\u00C6\u00DF\u00E9\u00E6\u00FF\u0100\u0152\u3042\xD800\xDC00";
+  const std::string bytes = "aZ @\n\xC3\xC3\x80\xA9\x86\xBF\xC0\xE3\x81\x82";
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t length = random() % 80;
+    std::u16string text16;
+    std::string text8;
+    for (std::size_t i = 0; i < length; ++i) {
+      text16 += units[random() % units.size()];
+      text8 += bytes[random() % bytes.size()];
+    }
+    const std::size_t skip = length == 0 ? 0 : random() % length;
+    const std::u16string_view view16 = std::u16string_view(text16).substr(skip);
+    const std::string_view view8 = std::string_view(text8).substr(skip);
+    ASSERT_EQ(StripAccents(view16), reference::StripAccents(view16)) << round;
+    ASSERT_EQ(StripAccentsUtf8(view8), reference::StripAccentsUtf8(view8)) << round;
+  }
+}
+
+}  // namespace
+}  // namespace zumaro

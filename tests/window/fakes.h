@@ -1,0 +1,67 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window/clipboard.h"
+#include "window/failure.h"
+#include "window/form.h"
+
+namespace zumaro::testing {
+
+class FakeClipboard : public Clipboard {
+ public:
+  std::optional<std::u16string> content;  // no plain text when empty (a picture, say)
+  bool secret = false;
+  bool failReads = false;
+  bool failWrites = false;
+  bool failReadsAfterWrite = false;
+  int writes = 0;
+
+  bool hasText() override { return content.has_value(); }
+  std::u16string text() override {
+    if (failReads) throw Failure(u"Presse-papiers occupé");
+    return *content;
+  }
+  void replaceText(std::u16string_view text) override {
+    if (failWrites) throw Failure(u"Presse-papiers verrouillé");
+    content = std::u16string(text);
+    ++writes;
+    if (failReadsAfterWrite) failReads = true;
+  }
+  bool isSecret() override { return secret; }
+};
+
+struct ShownBox {
+  std::u16string prompt;
+  MessageIcon icon;
+  std::u16string title;
+  bool operator==(const ShownBox&) const = default;
+};
+
+class FakeForm : public Form {
+ public:
+  std::u16string Text1;
+  std::u16string Tag;
+  std::u16string caption = u"&Kill";
+  std::vector<ShownBox> boxes;
+  int text1Writes = 0;
+  std::function<void()> whileBoxIsOpen;
+
+  std::u16string text1() const override { return Text1; }
+  void setText1(std::u16string_view text) override {
+    Text1 = text;
+    ++text1Writes;
+  }
+  std::u16string tag() const override { return Tag; }
+  void setTag(std::u16string_view original) override { Tag = original; }
+  void setCommandCaption(std::u16string_view text) override { caption = text; }
+  void messageBox(std::u16string_view prompt, MessageIcon icon, std::u16string_view title) override {
+    boxes.push_back({std::u16string(prompt), icon, std::u16string(title)});
+    if (whileBoxIsOpen) whileBoxIsOpen();
+  }
+};
+
+}  // namespace zumaro::testing
