@@ -108,10 +108,9 @@ void BM_MemcpyUtf16(benchmark::State& state) {
 
 void BM_StripAccentsUtf16(benchmark::State& state) {
   const std::u16string in = Utf16Of(Corpus(static_cast<int>(state.range(0))));
-  std::u16string out(in.size() * 2, u'x');
+  std::u16string out(zumaro::FoldedSize(in), u'x');
   for (auto _ : state) {
-    zumaro::StripAccents(in, out);
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(zumaro::StripAccents(in.data(), in.size(), out.data()));
     benchmark::ClobberMemory();
   }
   Label(state, in.size() * sizeof(char16_t));

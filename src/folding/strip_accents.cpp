@@ -38,53 +38,89 @@ constexpr std::array<Utf8Folding, 64> MakeUtf8Table() {
 }
 constexpr std::array<Utf8Folding, 64> kUtf8Table = MakeUtf8Table();
 
-template <typename Out>
-void AppendFolding(std::string_view folded, char16_t original, Out& out) {
-  if (folded.empty()) {
-    out.push_back(original);
-    return;
-  }
-  for (char c : folded) out.push_back(static_cast<char16_t>(c));
-}
+struct Utf16Folding {
+  std::uint8_t size;
+  std::array<char16_t, 2> units;
+};
 
-// Position of the first code unit of [from, end) in the accent table, or end.
-const char16_t* FindFoldable(const char16_t* from, const char16_t* end) {
-#if defined(__SSE2__)
-  const __m128i first = _mm_set1_epi16(static_cast<short>(kFirstFolded));
-  const __m128i outside = _mm_set1_epi16(static_cast<short>(0xFFC0));
-  const __m128i zero = _mm_setzero_si128();
-  for (; end - from >= 8; from += 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    // c - 0xC0 wraps below zero, so only 0xC0..0xFF leaves no bit outside 0x3F.
-    const __m128i offset = _mm_sub_epi16(units, first);
-    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(offset, outside), zero));
-    if (mask != 0) return from + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+// The accent table as UTF-16 replacements; a character that stays keeps its own unit.
+constexpr std::array<Utf16Folding, 64> MakeUtf16Table() {
+  std::array<Utf16Folding, 64> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const std::string_view folded = kAccentTable[i];
+    if (folded.empty()) {
+      table[i] = {1, {static_cast<char16_t>(kFirstFolded + i), u'\0'}};
+    } else {
+      table[i] = {static_cast<std::uint8_t>(folded.size()),
+                  {static_cast<char16_t>(folded[0]), static_cast<char16_t>(folded.size() > 1 ? folded[1] : '\0')}};
+    }
   }
-#endif
-  while (from != end && !IsInAccentTable(*from)) ++from;
-  return from;
+  return table;
 }
+constexpr std::array<Utf16Folding, 64> kUtf16Table = MakeUtf16Table();
+
+#if defined(__SSE2__)
+// One bit pair for each unit of the block that is in the accent table.
+inline unsigned FoldableMask(__m128i units) {
+  // c - 0xC0 wraps below zero, so only 0xC0..0xFF leaves no bit outside 0x3F.
+  const __m128i offset = _mm_sub_epi16(units, _mm_set1_epi16(static_cast<short>(kFirstFolded)));
+  const __m128i outside = _mm_and_si128(offset, _mm_set1_epi16(static_cast<short>(0xFFC0)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())));
+}
+#endif
 
 }  // namespace
 
-std::u16string StripAccents(std::u16string_view text) {
-  std::u16string result;
-  StripAccents(text, result);
-  return result;
+std::size_t FoldedSize(std::u16string_view text) {
+  std::size_t size = text.size();
+  for (char16_t c : text) size += FoldingOf(c).size() == 2;
+  return size;
 }
 
-void StripAccents(std::u16string_view text, std::u16string& result) {
-  result.clear();
-  result.reserve(text.size());
-  const char16_t* const end = text.data() + text.size();
-  const char16_t* run = text.data();
-  while (run != end) {
-    const char16_t* foldable = FindFoldable(run, end);
-    result.append(run, foldable);
-    if (foldable == end) break;
-    AppendFolding(FoldingOf(*foldable), *foldable, result);
-    run = foldable + 1;
+std::size_t StripAccents(const char16_t* in, std::size_t size, char16_t* out) {
+  const char16_t* src = in;
+  const char16_t* const end = in + size;
+  char16_t* dst = out;
+  const auto foldHere = [&] {
+    const Utf16Folding& folding = kUtf16Table[*src++ - kFirstFolded];
+    dst[0] = folding.units[0];
+    if (folding.size == 2) dst[1] = folding.units[1];
+    dst += folding.size;
+  };
+#if defined(__SSE2__)
+  // Stores 16 units at a time and only then looks for one to fold. dst runs ahead of src only
+  // by the expansions already written, so the stores stay inside FoldedSize().
+  while (end - src >= 16) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8), high);
+    const unsigned mask = FoldableMask(low) | FoldableMask(high) << 16;
+    if (mask == 0) {
+      src += 16;
+      dst += 16;
+      continue;
+    }
+    const int skip = __builtin_ctz(mask) / 2;
+    src += skip;
+    dst += skip;
+    foldHere();
   }
+#endif
+  while (src != end) {
+    if (IsInAccentTable(*src)) {
+      foldHere();
+    } else {
+      *dst++ = *src++;
+    }
+  }
+  return static_cast<std::size_t>(dst - out);
+}
+
+std::u16string StripAccents(std::u16string_view text) {
+  std::u16string result(FoldedSize(text), u'\0');
+  result.resize(StripAccents(text.data(), text.size(), result.data()));
+  return result;
 }
 
 std::size_t StripAccentsUtf8(const char* in, std::size_t size, char* out) {
@@ -146,7 +182,14 @@ namespace reference {
 
 std::u16string StripAccents(std::u16string_view text) {
   std::u16string result;
-  for (char16_t c : text) AppendFolding(FoldingOf(c), c, result);
+  for (char16_t c : text) {
+    const std::string_view folded = FoldingOf(c);
+    if (folded.empty()) {
+      result += c;
+    } else {
+      result.append(folded.begin(), folded.end());
+    }
+  }
   return result;
 }
 

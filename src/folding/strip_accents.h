@@ -9,8 +9,9 @@ namespace zumaro {
 // Replaces every character of U+00C0..U+00FF by its plain letters (see accent_table.h).
 // Every other UTF-16 code unit, unpaired surrogates included, is copied unchanged.
 std::u16string StripAccents(std::u16string_view text);
-// The same, into `result`, whose storage is reused.
-void StripAccents(std::u16string_view text, std::u16string& result);
+// The same into `out`, which needs room for FoldedSize(text) units; returns the units written.
+std::size_t StripAccents(const char16_t* in, std::size_t size, char16_t* out);
+std::size_t FoldedSize(std::u16string_view text);
 
 // The same folding on UTF-8 bytes: each valid encoding of U+00C0..U+00FF is folded and every
 // other byte, invalid ones included, is copied unchanged. The result is never longer than

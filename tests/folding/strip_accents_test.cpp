@@ -107,7 +107,7 @@ TEST(StripAccents, FastPathsMatchTheReference) {
   const std::u16string units = u"aZ @]}\n\u00BF\u00C0\u00C6\u00DF\u00E9\u00E6\u00FF\u0100\u0152\u3042\xD800\xDC00";
   const std::string bytes = "aZ @\n\xC3\xC3\x80\xA9\x86\xBF\xC0\xE3\x81\x82";
   for (int round = 0; round < 3000; ++round) {
-    const std::size_t length = random() % 80;
+    const std::size_t length = random() % 200;
     std::u16string text16;
     std::string text8;
     for (std::size_t i = 0; i < length; ++i) {
