@@ -54,7 +54,8 @@ bool FoldFile(const std::string& name, zumaro::Utf8StreamFolder& folder) {
   }
   Write(folder.finish());
   const bool readWell = std::ferror(file) == 0;
-  if (!readWell) Complain("cannot read '" + (isStdin ? std::string("standard input") : name) + "': " + std::strerror(errno));
+  if (!readWell)
+    Complain("cannot read '" + (isStdin ? std::string("standard input") : name) + "': " + std::strerror(errno));
   if (isStdin) {
     std::clearerr(stdin);
   } else {

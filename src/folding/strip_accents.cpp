@@ -162,7 +162,8 @@ std::size_t StripAccentsUtf8(const char* in, std::size_t size, char* out) {
   }
 #endif
   while (src != end) {
-    const auto* found = static_cast<const unsigned char*>(std::memchr(src, kUtf8Lead, static_cast<std::size_t>(end - src)));
+    const auto* found =
+        static_cast<const unsigned char*>(std::memchr(src, kUtf8Lead, static_cast<std::size_t>(end - src)));
     const auto* stop = found ? found : end;
     std::memcpy(dst, src, static_cast<std::size_t>(stop - src));
     dst += stop - src;

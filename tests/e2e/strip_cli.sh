@@ -33,17 +33,15 @@ grep -q "cannot open '$work/missing'" "$work/err" && check "names the missing fi
 "$strip" --frobnicate </dev/null >/dev/null 2>"$work/err"
 check "unknown option exit code" 2 "$?"
 
-# A large file whose accents fall on every read boundary: compare with the whole-text folding.
-python3 - "$work/big" <<'PY'
-import sys
-with open(sys.argv[1], "wb") as f:
-    f.write(("Œuvre à l'été déjà ÿ ß ×÷ æ\n" * 300000).encode())
-PY
-"$strip" <"$work/big" | cmp -s - <(python3 -c '
-import sys
-text = open(sys.argv[1], encoding="utf-8").read()
-print(text.replace("à","a").replace("é","e").replace("ÿ","y").replace("×","X").replace("÷","-").replace("æ","ae"), end="")
-' "$work/big") && check "large file" ok ok || check "large file" ok different
+# A large file whose accents fall on every read boundary, against sed's folding of the same text.
+line="Œuvre à l'été déjà ÿ ß ×÷ æ"
+for _ in $(seq 18); do line="$line$line"; done  # 2^18 lines' worth of text
+printf '%s\n' "$line" >"$work/big"
+if "$strip" <"$work/big" | cmp -s - <(sed -e 's/à/a/g; s/é/e/g; s/ÿ/y/g; s/×/X/g; s/÷/-/g; s/æ/ae/g' "$work/big"); then
+  check "large file" ok ok
+else
+  check "large file" ok different
+fi
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -20,13 +20,12 @@ struct Folding {
 
 // Every character from U+00C0 to U+00FF, row by row.
 const std::vector<Folding> kUpperHalf = {
-    {u"ÀÁÂÃÄÅ", u"AAAAAA"}, {u"Æ", u"AE"},        {u"Ç", u"C"},           {u"ÈÉÊË", u"EEEE"},
-    {u"ÌÍÎÏ", u"IIII"},     {u"Ð", u"D"},         {u"Ñ", u"N"},           {u"ÒÓÔÕÖ", u"OOOOO"},
-    {u"×", u"X"},           {u"Ø", u"0"},         {u"ÙÚÛÜ", u"UUUU"},     {u"Ý", u"Y"},
-    {u"Þ", u"P"},           {u"ß", u"ß"},         {u"àáâãäå", u"aaaaaa"}, {u"æ", u"ae"},
-    {u"ç", u"c"},           {u"èéêë", u"eeee"},   {u"ìíîï", u"iiii"},     {u"ð", u"o"},
-    {u"ñ", u"n"},           {u"òóôõö", u"ooooo"}, {u"÷", u"-"},           {u"ø", u"0"},
-    {u"ùúûü", u"uuuu"},     {u"ý", u"y"},         {u"þ", u"p"},           {u"ÿ", u"y"},
+    {u"ÀÁÂÃÄÅ", u"AAAAAA"}, {u"Æ", u"AE"},        {u"Ç", u"C"},         {u"ÈÉÊË", u"EEEE"}, {u"ÌÍÎÏ", u"IIII"},
+    {u"Ð", u"D"},           {u"Ñ", u"N"},         {u"ÒÓÔÕÖ", u"OOOOO"}, {u"×", u"X"},       {u"Ø", u"0"},
+    {u"ÙÚÛÜ", u"UUUU"},     {u"Ý", u"Y"},         {u"Þ", u"P"},         {u"ß", u"ß"},       {u"àáâãäå", u"aaaaaa"},
+    {u"æ", u"ae"},          {u"ç", u"c"},         {u"èéêë", u"eeee"},   {u"ìíîï", u"iiii"}, {u"ð", u"o"},
+    {u"ñ", u"n"},           {u"òóôõö", u"ooooo"}, {u"÷", u"-"},         {u"ø", u"0"},       {u"ùúûü", u"uuuu"},
+    {u"ý", u"y"},           {u"þ", u"p"},         {u"ÿ", u"y"},
 };
 
 const std::vector<Folding> kMessages = {
@@ -39,7 +38,8 @@ const std::vector<Folding> kMessages = {
     {u"Œuvre", u"Œuvre"},
     {u"Ÿ ÿ", u"Ÿ y"},
     {u"1°) «€»", u"1°) «€»"},
-    {u"Ça coûte 5 € à l'hôtel, n'est-ce pas ? Ελληνικά 日本語", u"Ca coute 5 € a l'hotel, n'est-ce pas ? Ελληνικά 日本語"},
+    {u"Ça coûte 5 € à l'hôtel, n'est-ce pas ? Ελληνικά 日本語",
+     u"Ca coute 5 € a l'hotel, n'est-ce pas ? Ελληνικά 日本語"},
 };
 
 TEST(StripAccents, FoldsEveryCharacterOfTheUpperHalf) {
@@ -87,13 +87,22 @@ TEST(StripAccentsUtf8, AgreesWithTheUtf16Folding) {
 
 TEST(StripAccentsUtf8, PassesInvalidBytesThrough) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"\xC3", "\xC3"},                       // lead byte at the very end
-      {"a\xC3" "b", "a\xC3" "b"},             // lead byte without its trail
-      {"\xC3\xC3\xA9", "\xC3" "e"},           // a lone lead byte, then é
-      {"\xA9\xA9", "\xA9\xA9"},               // stray trail bytes
-      {"\xE0\xC3\x80", "\xE0" "A"},           // a broken three-byte sequence, then À
-      {"\xC1\x89", "\xC1\x89"},               // overlong encoding of 'I'
-      {std::string("\xFF\xFE\x00\xC3\x89", 5), std::string("\xFF\xFE\x00" "E", 4)},  // bytes never valid, a NUL
+      {"\xC3", "\xC3"},  // lead byte at the very end
+      {"a\xC3"
+       "b",
+       "a\xC3"
+       "b"},  // lead byte without its trail
+      {"\xC3\xC3\xA9",
+       "\xC3"
+       "e"},                     // a lone lead byte, then é
+      {"\xA9\xA9", "\xA9\xA9"},  // stray trail bytes
+      {"\xE0\xC3\x80",
+       "\xE0"
+       "A"},                     // a broken three-byte sequence, then À
+      {"\xC1\x89", "\xC1\x89"},  // overlong encoding of 'I'
+      {std::string("\xFF\xFE\x00\xC3\x89", 5), std::string("\xFF\xFE\x00"
+                                                           "E",
+                                                           4)},  // bytes never valid, a NUL
   };
   for (const auto& [bytes, folded] : cases) {
     EXPECT_EQ(StripAccentsUtf8(bytes), folded);

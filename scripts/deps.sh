@@ -1,0 +1,21 @@
+# Installs the Debian packages that are missing, with one apt-get run. Sourced by the other scripts.
+zumaro_install() {
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Installing ${missing[*]}"
+  "${sudo[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# What every build needs.
+ZUMARO_BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev)
+# What the tests need besides: the test libraries, a headless X server with a small window
+# manager and X tools to drive the window, the Windows cross compilers and Wine.
+ZUMARO_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format
+  xvfb jwm xdotool xclip x11-utils imagemagick
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64)
