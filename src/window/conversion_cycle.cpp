@@ -15,13 +15,26 @@ std::u16string Widen(const char* ascii) {
   return wide;
 }
 
+// Marks the cycle as running for as long as it lives; nested runs leave it set.
+class RunningFlag {
+ public:
+  explicit RunningFlag(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+  ~RunningFlag() { flag_ = before_; }
+  RunningFlag(const RunningFlag&) = delete;
+  RunningFlag& operator=(const RunningFlag&) = delete;
+
+ private:
+  bool& flag_;
+  bool before_;
+};
+
 }  // namespace
 
 ConversionCycle::ConversionCycle(Clipboard& clipboard, Form& form, ModalBoxes& boxes)
     : clipboard_(clipboard), form_(form), boxes_(boxes) {}
 
 void ConversionCycle::scheduledTick() noexcept {
-  if (boxes_.anyOpen()) return;
+  if (boxes_.anyOpen() || running_) return;
   try {
     tick();
   } catch (...) {
@@ -30,6 +43,7 @@ void ConversionCycle::scheduledTick() noexcept {
 }
 
 void ConversionCycle::tick() {
+  const RunningFlag running(running_);
   if (!clipboard_.hasText()) {
     refusedText_.reset();
     return;
@@ -59,6 +73,7 @@ void ConversionCycle::tick() {
 }
 
 void ConversionCycle::command() {
+  const RunningFlag running(running_);
   trapped([&] {
     if (!form_.tag().empty()) {
       restore();

@@ -16,7 +16,8 @@ class ConversionCycle {
   ConversionCycle(Clipboard& clipboard, Form& form, ModalBoxes& boxes);
 
   // Timer1, the load and the clipboard's change notices. Waits while one of the tool's boxes
-  // is open; a clipboard that cannot be read now is read again at the next tick.
+  // is open or the cycle is already running (the platform may report the cycle's own write
+  // at once); a clipboard that cannot be read now is read again at the next tick.
   void scheduledTick() noexcept;
 
   // One tick: Text1 takes the clipboard's text, and a prefixed text is cut and converted.
@@ -39,6 +40,7 @@ class ConversionCycle {
   ModalBoxes& boxes_;
   // The prefixed clipboard text whose refusal was shown; it is not refused again until it changes.
   std::optional<std::u16string> refusedText_;
+  bool running_ = false;
 };
 
 }  // namespace zumaro

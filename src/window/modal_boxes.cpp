@@ -1,5 +1,7 @@
 #include "window/modal_boxes.h"
 
+#include "window/texts.h"
+
 namespace zumaro {
 
 void ModalBoxes::show(std::u16string_view prompt, MessageIcon icon, std::u16string_view title) {
@@ -8,7 +10,7 @@ void ModalBoxes::show(std::u16string_view prompt, MessageIcon icon, std::u16stri
     explicit OpenWhileShown(int& count) : open(++count) {}
     ~OpenWhileShown() { --open; }
   } guard(open_);
-  form_.messageBox(prompt, icon, title);
+  form_.messageBox(prompt, icon, title.empty() ? texts::kApplicationTitle : title);
 }
 
 }  // namespace zumaro

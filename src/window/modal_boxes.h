@@ -12,6 +12,7 @@ class ModalBoxes {
  public:
   explicit ModalBoxes(Form& form) : form_(form) {}
 
+  // Without a title, the box shows the application's name.
   void show(std::u16string_view prompt, MessageIcon icon, std::u16string_view title = {});
   bool anyOpen() const { return open_ > 0; }
 

@@ -6,6 +6,8 @@
 // Every text the user reads, exactly as it is shown.
 namespace zumaro::texts {
 
+// The title of a message box shown without one.
+inline constexpr std::u16string_view kApplicationTitle = u"Zumaro";
 inline constexpr std::u16string_view kFormCaption = u"Zumaro 100 Pelmira 2002";
 inline constexpr std::u16string_view kText1Tooltip = u"Double-Clic pour convertir";
 

@@ -189,5 +189,32 @@ TEST_F(ConversionCycleTest, ScheduledTicksWaitWhileABoxIsOpen) {
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
 }
 
+TEST_F(ConversionCycleTest, ANoticeOfItsOwnWriteDoesNotRunTheCycleAgain) {
+  // Some platforms report a change of the clipboard while the write is still under way.
+  struct ReportingClipboard : FakeClipboard {
+    ConversionCycle* cycle = nullptr;
+    bool writing = false;
+    int readsWhileWriting = 0;
+    std::u16string text() override {
+      readsWhileWriting += writing;
+      return FakeClipboard::text();
+    }
+    void replaceText(std::u16string_view text) override {
+      writing = true;
+      FakeClipboard::replaceText(text);
+      cycle->scheduledTick();
+      writing = false;
+    }
+  } reporting;
+  ConversionCycle reportingCycle{reporting, form, boxes};
+  reporting.cycle = &reportingCycle;
+  reporting.content = u"@]}Noël";
+  reportingCycle.scheduledTick();
+  EXPECT_EQ(reporting.readsWhileWriting, 0);
+  EXPECT_EQ(reporting.content, u"Noel");
+  EXPECT_EQ(form.Tag, u"Noël");
+  EXPECT_EQ(form.Text1, u"Noel");
+}
+
 }  // namespace
 }  // namespace zumaro

@@ -1,0 +1,89 @@
+#include "window/form1_events.h"
+
+#include <string>
+
+#include "window/texts.h"
+#include "zumaro_version.h"
+
+namespace zumaro {
+namespace {
+
+const char* const kTop = "TOP";
+const char* const kLeft = "LEFT";
+const char* const kWidth = "WIDTH";
+const char* const kHeight = "HEIGHT";
+
+std::u16string Ascii(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::u16string ManualText() {
+  std::u16string text;
+  for (std::u16string_view line : texts::kManualLines) {
+    if (!text.empty()) text += u"\r\n";
+    text += line;
+  }
+  return text;
+}
+
+std::u16string AboutTitle(const std::optional<std::u16string>& executableDate) {
+  std::u16string title(texts::kAboutTitleStart);
+  title += Ascii(std::to_string(version::kMajor) + "." + std::to_string(version::kMinor) + "." +
+                 std::to_string(version::kPatch));
+  if (executableDate) {
+    title += texts::kAboutTitleDate;
+    title += *executableDate;
+  }
+  return title;
+}
+
+}  // namespace
+
+Form1Events::Form1Events(Clipboard& clipboard, Form& form, FormFrame& frame, SettingsStore& store)
+    : form_(form), frame_(frame), store_(store), boxes_(form), cycle_(clipboard, form, boxes_) {}
+
+void Form1Events::load() {
+  cycle_.scheduledTick();
+  const double dpi = frame_.dotsPerInch();
+  frame_.setOuterRect(BringOntoScreen(PixelsFromPlacement(readPlacement(), dpi), frame_.workAreas()));
+}
+
+Placement Form1Events::readPlacement() {
+  const Placement defaults;
+  Placement placement;
+  const auto read = [&](const char* key, int fallback) {
+    const std::optional<std::string> stored = store_.read(key);
+    const std::optional<int> twips = stored ? ParseTwips(*stored) : std::nullopt;
+    return twips.value_or(fallback);
+  };
+  placement.top = read(kTop, defaults.top);
+  placement.left = read(kLeft, defaults.left);
+  placement.width = read(kWidth, defaults.width);
+  placement.height = read(kHeight, defaults.height);
+  // A window with no width or height could never be found again to be resized.
+  if (placement.width <= 0) placement.width = defaults.width;
+  if (placement.height <= 0) placement.height = defaults.height;
+  return placement;
+}
+
+void Form1Events::activate() { frame_.stayOnTop(); }
+
+void Form1Events::resize() { frame_.setText1Rect(Text1Rect(frame_.outerRect(), frame_.dotsPerInch())); }
+
+void Form1Events::unload() {
+  const Placement placement = PlacementFromPixels(frame_.outerRect(), frame_.dotsPerInch());
+  store_.write(kTop, FormatTwips(placement.top));
+  store_.write(kLeft, FormatTwips(placement.left));
+  store_.write(kWidth, FormatTwips(placement.width));
+  store_.write(kHeight, FormatTwips(placement.height));
+}
+
+void Form1Events::timer() { cycle_.scheduledTick(); }
+
+void Form1Events::mnuZUMARO_Click() { cycle_.command(); }
+
+void Form1Events::mnuMANUEL_Click() { boxes_.show(ManualText(), MessageIcon::None); }
+
+void Form1Events::mnuABOUT_Click() {
+  boxes_.show(texts::kAboutPrompt, MessageIcon::Information, AboutTitle(frame_.executableDate()));
+}
+
+}  // namespace zumaro

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "window/clipboard.h"
+#include "window/conversion_cycle.h"
+#include "window/form.h"
+#include "window/form_frame.h"
+#include "window/modal_boxes.h"
+
+namespace zumaro {
+
+// Everything form1 does, event by event: a front-end builds the window, delivers its events
+// here and carries out what the form, frame, clipboard and store interfaces ask.
+class Form1Events {
+ public:
+  Form1Events(Clipboard& clipboard, Form& form, FormFrame& frame, SettingsStore& store);
+
+  // Before the window first shows: one tick, then the remembered placement.
+  void load();
+  void activate();
+  void resize();
+  // Closing: the placement is written. Closing is never refused.
+  void unload();
+  // Timer1 every second, and the clipboard's change notices.
+  void timer();
+
+  void mnuZUMARO_Click();
+  void mnuMANUEL_Click();
+  void mnuABOUT_Click();
+
+ private:
+  Placement readPlacement();
+
+  Form& form_;
+  FormFrame& frame_;
+  SettingsStore& store_;
+  ModalBoxes boxes_;
+  ConversionCycle cycle_;
+};
+
+}  // namespace zumaro

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window/placement.h"
+
+namespace zumaro {
+
+// What the window's events need of the platform besides the form's content: the window's
+// frame on the screen, and facts about the running program.
+class FormFrame {
+ public:
+  virtual ~FormFrame() = default;
+
+  // The window's outer rectangle, border, title bar and menu bar included.
+  virtual PixelRect outerRect() const = 0;
+  virtual void setOuterRect(const PixelRect& outer) = 0;
+  // The parts of each screen that windows may use.
+  virtual std::vector<PixelRect> workAreas() const = 0;
+  // Logical dots per inch of the window's screen: what one twip is in pixels.
+  virtual double dotsPerInch() const = 0;
+
+  virtual void setText1Rect(const PixelRect& rect) = 0;
+  // Puts the window above all other windows, without moving, sizing or activating it.
+  virtual void stayOnTop() = 0;
+
+  // The running executable's last-modified date and time in the user's locale, short date
+  // then time; nothing when it cannot be read.
+  virtual std::optional<std::u16string> executableDate() const = 0;
+};
+
+inline constexpr char kSettingsApplication[] = "PELMIRA";
+inline constexpr char kSettingsSection[] = "ZUMARO";
+
+// The per-user store of the placement, under kSettingsApplication and kSettingsSection.
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  virtual std::optional<std::string> read(const std::string& key) = 0;
+  // A store that cannot be written reports it itself; the window closes all the same.
+  virtual void write(const std::string& key, const std::string& value) = 0;
+};
+
+}  // namespace zumaro

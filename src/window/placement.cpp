@@ -1,0 +1,80 @@
+#include "window/placement.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace zumaro {
+namespace {
+
+// Far beyond any screen, and small enough that sums of positions and sizes never overflow.
+constexpr double kLimit = 1 << 24;
+
+int RoundToInt(double value) { return static_cast<int>(std::lround(std::clamp(value, -kLimit, kLimit))); }
+
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+         b.top < a.top + a.height;
+}
+
+// How far apart two rectangles are, squared; zero when they touch or overlap.
+double GapSquared(const PixelRect& a, const PixelRect& b) {
+  const double dx = std::max({0, b.left - (a.left + a.width), a.left - (b.left + b.width)});
+  const double dy = std::max({0, b.top - (a.top + a.height), a.top - (b.top + b.height)});
+  return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+int PixelsFromTwips(int twips, double dotsPerInch) { return RoundToInt(twips * dotsPerInch / kTwipsPerInch); }
+
+int TwipsFromPixels(int pixels, double dotsPerInch) { return RoundToInt(pixels * kTwipsPerInch / dotsPerInch); }
+
+std::string FormatTwips(int twips) { return std::to_string(twips); }
+
+std::optional<int> ParseTwips(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  std::string number(text);
+  std::replace(number.begin(), number.end(), ',', '.');
+  if (number.empty() || number.front() == '+') return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
+                                            std::chars_format::fixed);
+  if (error != std::errc{} || end != number.data() + number.size() || !std::isfinite(value)) return std::nullopt;
+  return RoundToInt(value);
+}
+
+PixelRect Text1Rect(const PixelRect& outer, double dotsPerInch) {
+  const int width = TwipsFromPixels(outer.width, dotsPerInch) - kText1RightMarginTwips;
+  const int height = TwipsFromPixels(outer.height, dotsPerInch) - kText1BottomMarginTwips;
+  return {0, 0, PixelsFromTwips(std::max(0, width), dotsPerInch), PixelsFromTwips(std::max(0, height), dotsPerInch)};
+}
+
+PixelRect PixelsFromPlacement(const Placement& placement, double dotsPerInch) {
+  return {PixelsFromTwips(placement.left, dotsPerInch), PixelsFromTwips(placement.top, dotsPerInch),
+          PixelsFromTwips(placement.width, dotsPerInch), PixelsFromTwips(placement.height, dotsPerInch)};
+}
+
+Placement PlacementFromPixels(const PixelRect& outer, double dotsPerInch) {
+  return {TwipsFromPixels(outer.top, dotsPerInch), TwipsFromPixels(outer.left, dotsPerInch),
+          TwipsFromPixels(outer.width, dotsPerInch), TwipsFromPixels(outer.height, dotsPerInch)};
+}
+
+PixelRect BringOntoScreen(const PixelRect& window, const std::vector<PixelRect>& workAreas) {
+  if (workAreas.empty()) return window;
+  for (const PixelRect& area : workAreas) {
+    if (Overlap(window, area)) return window;
+  }
+  const PixelRect& nearest = *std::min_element(workAreas.begin(), workAreas.end(), [&](const auto& a, const auto& b) {
+    return GapSquared(window, a) < GapSquared(window, b);
+  });
+  PixelRect moved = window;
+  moved.width = std::min(window.width, nearest.width);
+  moved.height = std::min(window.height, nearest.height);
+  moved.left = std::clamp(window.left, nearest.left, nearest.left + nearest.width - moved.width);
+  moved.top = std::clamp(window.top, nearest.top, nearest.top + nearest.height - moved.height);
+  return moved;
+}
+
+}  // namespace zumaro

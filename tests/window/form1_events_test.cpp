@@ -1,0 +1,132 @@
+#include "window/form1_events.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "window/fakes.h"
+
+namespace zumaro {
+namespace {
+
+using testing::FakeClipboard;
+using testing::FakeForm;
+using testing::ShownBox;
+
+class FakeFrame : public FormFrame {
+ public:
+  PixelRect outer{1, 2, 3, 4};
+  std::vector<PixelRect> screens{{0, 0, 1280, 1024}};
+  double dpi = 96;
+  PixelRect text1;
+  int onTopRequests = 0;
+  std::optional<std::u16string> date = u"19/05/2002 15:54:19";
+
+  PixelRect outerRect() const override { return outer; }
+  void setOuterRect(const PixelRect& rect) override { outer = rect; }
+  std::vector<PixelRect> workAreas() const override { return screens; }
+  double dotsPerInch() const override { return dpi; }
+  void setText1Rect(const PixelRect& rect) override { text1 = rect; }
+  void stayOnTop() override { ++onTopRequests; }
+  std::optional<std::u16string> executableDate() const override { return date; }
+};
+
+class FakeStore : public SettingsStore {
+ public:
+  std::map<std::string, std::string> values;
+  std::vector<std::string> writtenKeys;
+
+  std::optional<std::string> read(const std::string& key) override {
+    const auto found = values.find(key);
+    return found == values.end() ? std::nullopt : std::optional(found->second);
+  }
+  void write(const std::string& key, const std::string& value) override {
+    values[key] = value;
+    writtenKeys.push_back(key);
+  }
+};
+
+class Form1EventsTest : public ::testing::Test {
+ protected:
+  FakeClipboard clipboard;
+  FakeForm form;
+  FakeFrame frame;
+  FakeStore store;
+  Form1Events events{clipboard, form, frame, store};
+};
+
+TEST_F(Form1EventsTest, LoadConvertsAPrefixedTextAndOpensAtTheDefaultPlace) {
+  clipboard.content = u"@]}Noël";
+  events.load();
+  EXPECT_EQ(clipboard.content, u"Noel");
+  EXPECT_EQ(form.caption, u"Un&Kill");
+  EXPECT_EQ(frame.outer, (PixelRect{7, 7, 167, 167}));
+  EXPECT_TRUE(store.writtenKeys.empty());
+}
+
+TEST_F(Form1EventsTest, LoadRestoresThePlacementAndFallsBackOnBadValues) {
+  store.values = {{"TOP", "855"}, {"LEFT", "1545"}, {"WIDTH", "4800"}, {"HEIGHT", "3600"}};
+  events.load();
+  EXPECT_EQ(frame.outer, (PixelRect{103, 57, 320, 240}));
+
+  store.values = {{"TOP", "haut"}, {"LEFT", "1545,0"}, {"WIDTH", "0"}, {"HEIGHT", "-15"}};
+  events.load();
+  EXPECT_EQ(frame.outer, (PixelRect{103, 7, 167, 167}));
+
+  store.values = {{"TOP", "855"}, {"LEFT", "60000"}};  // on a monitor that is gone
+  events.load();
+  EXPECT_EQ(frame.outer, (PixelRect{1280 - 167, 57, 167, 167}));
+}
+
+TEST_F(Form1EventsTest, UnloadWritesTheOuterPlacementInTwips) {
+  frame.dpi = 120;
+  frame.outer = {100, 50, 300, 200};
+  events.unload();
+  EXPECT_EQ(store.writtenKeys, (std::vector<std::string>{"TOP", "LEFT", "WIDTH", "HEIGHT"}));
+  EXPECT_EQ(store.values, (std::map<std::string, std::string>{
+                              {"TOP", "600"}, {"LEFT", "1200"}, {"WIDTH", "3600"}, {"HEIGHT", "2400"}}));
+  events.load();
+  EXPECT_EQ(frame.outer, (PixelRect{100, 50, 300, 200}));
+}
+
+TEST_F(Form1EventsTest, ResizeAndActivateReachTheFrame) {
+  frame.outer = {7, 7, 167, 167};
+  events.resize();
+  EXPECT_EQ(frame.text1, (PixelRect{0, 0, 160, 127}));
+  events.activate();
+  EXPECT_EQ(frame.onTopRequests, 1);
+}
+
+TEST_F(Form1EventsTest, ManualShowsTheProcedure) {
+  events.mnuMANUEL_Click();
+  const std::u16string manual =
+      u"Pour automatiser la Procédure\r\n"
+      u"1°) Tapez @]} en tout début du message\r\n"
+      u"2°) Sélectionnez le texte à convertir avec CTRL+A\r\n"
+      u"3°) Copiez ce texte dans ZUMARO avec CTRL+C\r\n"
+      u"4°) Recopiez le texte converti avec CTRL+V\r\n"
+      u"NB: La même Manip réversible se fait avec le Menu KILL (ALT+K) et s'annule avec UNKILL (alt+K)\r\n"
+      u"Le CODE @]} d'automatisation est alors ignoré";
+  EXPECT_EQ(form.boxes, (std::vector<ShownBox>{{manual, MessageIcon::None, u"Zumaro"}}));
+}
+
+TEST_F(Form1EventsTest, AboutShowsTheVersionAndTheExecutablesDate) {
+  events.mnuABOUT_Click();
+  frame.date.reset();
+  events.mnuABOUT_Click();
+  const std::u16string prompt = u"Zumaro supprime simplement les accents d'un texte ouvert";
+  EXPECT_EQ(form.boxes, (std::vector<ShownBox>{
+                            {prompt, MessageIcon::Information, u"ZUMARO Version 1.2.0 du 19/05/2002 15:54:19"},
+                            {prompt, MessageIcon::Information, u"ZUMARO Version 1.2.0"}}));
+}
+
+TEST_F(Form1EventsTest, TheTimerWaitsWhileAHelpBoxIsOpen) {
+  clipboard.content = u"@]}";
+  form.whileBoxIsOpen = [&] { events.timer(); };
+  events.mnuABOUT_Click();
+  EXPECT_EQ(form.boxes.size(), 1u);
+  EXPECT_EQ(form.caption, u"&Kill");
+}
+
+}  // namespace
+}  // namespace zumaro
