@@ -13,8 +13,7 @@ constexpr double kLimit = 1 << 24;
 int RoundToInt(double value) { return static_cast<int>(std::lround(std::clamp(value, -kLimit, kLimit))); }
 
 bool Overlap(const PixelRect& a, const PixelRect& b) {
-  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
-         b.top < a.top + a.height;
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height && b.top < a.top + a.height;
 }
 
 // How far apart two rectangles are, squared; zero when they touch or overlap.
@@ -39,8 +38,8 @@ std::optional<int> ParseTwips(std::string_view text) {
   std::replace(number.begin(), number.end(), ',', '.');
   if (number.empty() || number.front() == '+') return std::nullopt;
   double value = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
-                                            std::chars_format::fixed);
+  const auto [end, error] =
+      std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
   if (error != std::errc{} || end != number.data() + number.size() || !std::isfinite(value)) return std::nullopt;
   return RoundToInt(value);
 }

@@ -4,18 +4,7 @@ set -u
 strip=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
-
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
-    echo "ok: $1"
-    passes=$((passes + 1))
-  else
-    echo "FAILED: $1"; echo "  expected: $2"; echo "  actual:   $3"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/checks.sh"
 
 check "folds standard input" "Eleve a Noel, AE0 3 X 4 - 2" "$(printf 'Élève à Noël, ÆØ 3 × 4 ÷ 2' | "$strip")"
 check "keeps invalid bytes" "$(printf 'a\xc3\xff\xe9b' | od -An -tx1)" "$(printf 'a\xc3\xff\xe9b' | "$strip" | od -An -tx1)"
@@ -43,5 +32,4 @@ else
   check "large file" ok different
 fi
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+checks_summary

@@ -115,9 +115,9 @@ TEST_F(Form1EventsTest, AboutShowsTheVersionAndTheExecutablesDate) {
   frame.date.reset();
   events.mnuABOUT_Click();
   const std::u16string prompt = u"Zumaro supprime simplement les accents d'un texte ouvert";
-  EXPECT_EQ(form.boxes, (std::vector<ShownBox>{
-                            {prompt, MessageIcon::Information, u"ZUMARO Version 1.2.0 du 19/05/2002 15:54:19"},
-                            {prompt, MessageIcon::Information, u"ZUMARO Version 1.2.0"}}));
+  EXPECT_EQ(form.boxes,
+            (std::vector<ShownBox>{{prompt, MessageIcon::Information, u"ZUMARO Version 1.2.0 du 19/05/2002 15:54:19"},
+                                   {prompt, MessageIcon::Information, u"ZUMARO Version 1.2.0"}}));
 }
 
 TEST_F(Form1EventsTest, TheTimerWaitsWhileAHelpBoxIsOpen) {

@@ -23,9 +23,18 @@ TEST(Placement, DefaultsAreThoseOfAFirstStart) {
 
 TEST(Placement, ParsesStoredValues) {
   const std::vector<std::pair<std::string, std::optional<int>>> cases = {
-      {"1545", 1545},   {"-30", -30},           {" 100 ", 100},       {"1545.4", 1545},
-      {"1545,5", 1546}, {"0", 0},               {"", std::nullopt},   {"abc", std::nullopt},
-      {"12px", std::nullopt}, {"1e3", std::nullopt}, {"+5", std::nullopt}, {"1.2.3", std::nullopt},
+      {"1545", 1545},
+      {"-30", -30},
+      {" 100 ", 100},
+      {"1545.4", 1545},
+      {"1545,5", 1546},
+      {"0", 0},
+      {"", std::nullopt},
+      {"abc", std::nullopt},
+      {"12px", std::nullopt},
+      {"1e3", std::nullopt},
+      {"+5", std::nullopt},
+      {"1.2.3", std::nullopt},
       {"99999999999999999999", 1 << 24},
   };
   for (const auto& [text, twips] : cases) EXPECT_EQ(ParseTwips(text), twips) << '"' << text << '"';

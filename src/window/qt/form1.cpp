@@ -1,0 +1,214 @@
+#include "window/qt/form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "window/qt/qt_text.h"
+#include "window/qt/x11_window_state.h"
+#include "window/texts.h"
+
+namespace zumaro::qt {
+namespace {
+
+// The classic desktop colour and scroll-bar colour, behind the form and its text box.
+const QColor kDesktopColour(58, 110, 165);
+const QColor kScrollBarColour(212, 208, 200);
+
+// How long to wait for the window manager to frame the window before trusting its size.
+constexpr int kFrameWaitTries = 40;
+constexpr int kFrameWaitStepMs = 25;
+
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Critical:
+      return QMessageBox::Critical;
+    case MessageIcon::Information:
+      return QMessageBox::Information;
+    case MessageIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+PixelRect ToPixelRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+
+// The locale's long time format without the time zone: hours, minutes and seconds.
+QString TimeFormat(const QLocale& locale) {
+  QString format = locale.timeFormat(QLocale::LongFormat);
+  format.remove(QLatin1Char('t'));
+  return format.trimmed();
+}
+
+}  // namespace
+
+Form1::Form1(SettingsStore& store) : Text1(new QPlainTextEdit), events_(clipboard_, *this, *this, store) {
+  setObjectName("form1");
+  setWindowTitle(ToQString(texts::kFormCaption));
+  setWindowIcon(QIcon(":/icons/zumaro.png"));
+  setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowStaysOnTopHint);
+  setAttribute(Qt::WA_QuitOnClose);
+
+  auto* client = new QWidget;
+  QPalette desktop = client->palette();
+  desktop.setColor(QPalette::Window, kDesktopColour);
+  client->setPalette(desktop);
+  client->setAutoFillBackground(true);
+  setCentralWidget(client);
+
+  Text1->setParent(client);
+  Text1->setObjectName("Text1");
+  Text1->setToolTip(ToQString(texts::kText1Tooltip));
+  Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QPalette text = Text1->palette();
+  text.setColor(QPalette::Base, kScrollBarColour);
+  text.setColor(QPalette::Text, Qt::black);
+  Text1->setPalette(text);
+
+  buildMenu();
+
+  Timer1.setObjectName("Timer1");
+  Timer1.setInterval(1000);
+  connect(&Timer1, &QTimer::timeout, this, [this] { events_.timer(); });
+  // Queued: a change the tool makes itself is looked at once the command is over.
+  connect(
+      QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { events_.timer(); }, Qt::QueuedConnection);
+
+  SkipTaskbar(*this);
+  events_.load();
+  Timer1.start();
+}
+
+void Form1::buildMenu() {
+  mnuZUMARO = menuBar()->addAction(ToQString(texts::kCaptionKill));
+  mnuZUMARO->setObjectName("mnuZUMARO");
+  connect(mnuZUMARO, &QAction::triggered, this, [this] { events_.mnuZUMARO_Click(); });
+
+  mnuAIDE = menuBar()->addMenu(ToQString(texts::kCaptionAide));
+  mnuAIDE->setObjectName("mnuAIDE");
+  mnuMANUEL = mnuAIDE->addAction(ToQString(texts::kCaptionManuel));
+  mnuMANUEL->setObjectName("mnuMANUEL");
+  mnuMANUEL->setShortcut(QKeySequence(Qt::Key_F1));
+  mnuMANUEL->setShortcutContext(Qt::WindowShortcut);
+  connect(mnuMANUEL, &QAction::triggered, this, [this] { events_.mnuMANUEL_Click(); });
+  barre = mnuAIDE->addSeparator();
+  barre->setObjectName("barre");
+  mnuABOUT = mnuAIDE->addAction(ToQString(texts::kCaptionAbout));
+  mnuABOUT->setObjectName("mnuABOUT");
+  connect(mnuABOUT, &QAction::triggered, this, [this] { events_.mnuABOUT_Click(); });
+  // F1 must work whichever control has the focus, the menu being closed.
+  addAction(mnuMANUEL);
+}
+
+std::u16string Form1::text1() const {
+  // Untouched since it was set: give back the exact text, line ends included.
+  if (Text1->document()->revision() == text1Revision_) return text1Exact_;
+  return FromQString(Text1->toPlainText());
+}
+
+void Form1::setText1(std::u16string_view text) {
+  text1Exact_ = text;
+  Text1->setPlainText(ToQString(text));
+  text1Revision_ = Text1->document()->revision();
+}
+
+void Form1::setCommandCaption(std::u16string_view caption) { mnuZUMARO->setText(ToQString(caption)); }
+
+void Form1::messageBox(std::u16string_view prompt, MessageIcon icon, std::u16string_view title) {
+  QMessageBox box(BoxIcon(icon), ToQString(title), ToQString(prompt).replace("\r\n", "\n"), QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+PixelRect Form1::outerRect() const { return ToPixelRect(frameGeometry()); }
+
+void Form1::setOuterRect(const PixelRect& outer) {
+  const QRect frame = frameGeometry();
+  const QRect client = geometry();
+  const int extraWidth = frame.width() - client.width();
+  const int extraHeight = frame.height() - client.height();
+  move(outer.left, outer.top);
+  resize(std::max(1, outer.width - extraWidth), std::max(1, outer.height - extraHeight));
+  // Until the window manager has framed the window, its frame's size is not known.
+  if (!isVisible() || frame == client) pendingOuter_ = outer;
+}
+
+void Form1::applyOuterRectOnceFramed(int triesLeft) {
+  if (!pendingOuter_) return;
+  if (frameGeometry() == geometry() && triesLeft > 0) {
+    QTimer::singleShot(kFrameWaitStepMs, this, [this, triesLeft] { applyOuterRectOnceFramed(triesLeft - 1); });
+    return;
+  }
+  const PixelRect outer = *pendingOuter_;
+  pendingOuter_.reset();
+  setOuterRect(outer);
+  pendingOuter_.reset();
+}
+
+std::vector<PixelRect> Form1::workAreas() const {
+  std::vector<PixelRect> areas;
+  for (const QScreen* screen : QGuiApplication::screens()) areas.push_back(ToPixelRect(screen->availableGeometry()));
+  return areas;
+}
+
+double Form1::dotsPerInch() const {
+  const QScreen* shown = screen();
+  return shown != nullptr ? shown->logicalDotsPerInch() : 96.0;
+}
+
+void Form1::setText1Rect(const PixelRect& rect) { Text1->setGeometry(rect.left, rect.top, rect.width, rect.height); }
+
+void Form1::stayOnTop() {
+  KeepAbove(*this);
+  raise();
+}
+
+std::optional<std::u16string> Form1::executableDate() const {
+  const QDateTime modified = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
+  if (!modified.isValid()) return std::nullopt;
+  const QLocale locale = QLocale::system();
+  return FromQString(locale.toString(modified.date(), QLocale::ShortFormat) + ' ' +
+                     modified.time().toString(TimeFormat(locale)));
+}
+
+bool Form1::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Show:
+      applyOuterRectOnceFramed(kFrameWaitTries);
+      break;
+    case QEvent::WindowActivate:
+      events_.activate();
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::event(event);
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  events_.resize();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  Timer1.stop();
+  events_.unload();
+  event->accept();
+  // A tool window's closing does not end the application by itself.
+  QCoreApplication::quit();
+}
+
+}  // namespace zumaro::qt

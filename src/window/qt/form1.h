@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+#include "window/form.h"
+#include "window/form1_events.h"
+#include "window/form_frame.h"
+#include "window/qt/qt_clipboard.h"
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+
+namespace zumaro::qt {
+
+// The tool's only window on Linux desktops. It builds the widgets, delivers their events to
+// Form1Events and does what that asks of the form and its frame.
+class Form1 : public QMainWindow, public Form, public FormFrame {
+ public:
+  explicit Form1(SettingsStore& store);
+
+  // Form
+  std::u16string text1() const override;
+  void setText1(std::u16string_view text) override;
+  std::u16string tag() const override { return Tag; }
+  void setTag(std::u16string_view original) override { Tag = original; }
+  void setCommandCaption(std::u16string_view caption) override;
+  void messageBox(std::u16string_view prompt, MessageIcon icon, std::u16string_view title) override;
+
+  // FormFrame
+  PixelRect outerRect() const override;
+  void setOuterRect(const PixelRect& outer) override;
+  std::vector<PixelRect> workAreas() const override;
+  double dotsPerInch() const override;
+  void setText1Rect(const PixelRect& rect) override;
+  void stayOnTop() override;
+  std::optional<std::u16string> executableDate() const override;
+
+ protected:
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildMenu();
+  void applyOuterRectOnceFramed(int triesLeft);
+
+  QtClipboard clipboard_;
+  std::u16string Tag;
+  QPlainTextEdit* Text1;
+  QTimer Timer1;
+  QAction* mnuZUMARO;
+  QMenu* mnuAIDE;
+  QAction* mnuMANUEL;
+  QAction* barre;
+  QAction* mnuABOUT;
+  // What Text1 was given exactly, since the text box turns CR LF into LF.
+  std::u16string text1Exact_;
+  int text1Revision_ = -1;
+  // The outer rectangle asked for before the window manager framed the window.
+  std::optional<PixelRect> pendingOuter_;
+  Form1Events events_;
+};
+
+}  // namespace zumaro::qt

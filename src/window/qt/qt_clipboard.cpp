@@ -1,0 +1,36 @@
+#include "window/qt/qt_clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "window/qt/qt_text.h"
+
+namespace zumaro::qt {
+namespace {
+
+QClipboard& SystemClipboard() { return *QGuiApplication::clipboard(); }
+
+// Password managers mark what they copy with this hint so that clipboard tools leave it alone.
+constexpr char kPasswordManagerHint[] = "x-kde-passwordManagerHint";
+
+}  // namespace
+
+bool QtClipboard::hasText() {
+  const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard);
+  return data != nullptr && data->hasText();
+}
+
+std::u16string QtClipboard::text() { return FromQString(SystemClipboard().text(QClipboard::Clipboard)); }
+
+void QtClipboard::replaceText(std::u16string_view text) {
+  SystemClipboard().clear(QClipboard::Clipboard);
+  SystemClipboard().setText(ToQString(text), QClipboard::Clipboard);
+}
+
+bool QtClipboard::isSecret() {
+  const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard);
+  return data != nullptr && data->data(kPasswordManagerHint) == "secret";
+}
+
+}  // namespace zumaro::qt

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSettings>
+
+#include "window/form_frame.h"
+
+namespace zumaro::qt {
+
+// The placement in $XDG_CONFIG_HOME/PELMIRA.conf, group [ZUMARO].
+class QtSettingsStore : public SettingsStore {
+ public:
+  QtSettingsStore();
+  ~QtSettingsStore() override;
+
+  std::optional<std::string> read(const std::string& key) override;
+  void write(const std::string& key, const std::string& value) override;
+
+ private:
+  QSettings settings_;
+};
+
+}  // namespace zumaro::qt

@@ -1,0 +1,90 @@
+#include "window/qt/x11_window_state.h"
+
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace zumaro::qt {
+namespace {
+
+constexpr uint32_t kNetWmStateAdd = 1;
+constexpr uint32_t kSourceApplication = 1;
+
+xcb_connection_t* Connection() {
+  const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+  const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  free(reply);
+  return atom;
+}
+
+xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window) {
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+  const xcb_window_t root = tree != nullptr ? tree->root : xcb_window_t{XCB_WINDOW_NONE};
+  free(tree);
+  return root;
+}
+
+// The EWMH request to add states to a mapped window: a client message to the root window.
+void RequestStates(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t first, xcb_atom_t second) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = window;
+  event.type = Atom(connection, "_NET_WM_STATE");
+  event.data.data32[0] = kNetWmStateAdd;
+  event.data.data32[1] = first;
+  event.data.data32[2] = second;
+  event.data.data32[3] = kSourceApplication;
+  xcb_send_event(connection, 0, RootOf(connection, window),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(connection);
+}
+
+}  // namespace
+
+void SkipTaskbar(QWidget& window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr) return;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
+  const xcb_atom_t skipTaskbar = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+  const xcb_atom_t skipPager = Atom(connection, "_NET_WM_STATE_SKIP_PAGER");
+  if (window.isVisible()) {
+    RequestStates(connection, id, skipTaskbar, skipPager);
+    return;
+  }
+  // Before the window is mapped the states go in its property; Qt keeps them when it adds
+  // its own at show time.
+  std::vector<xcb_atom_t> states = {skipTaskbar, skipPager};
+  xcb_get_property_reply_t* current =
+      xcb_get_property_reply(connection, xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr);
+  if (current != nullptr && current->format == 32) {
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(current));
+    states.insert(states.end(), atoms, atoms + xcb_get_property_value_length(current) / sizeof(xcb_atom_t));
+  }
+  free(current);
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+                      static_cast<uint32_t>(states.size()), states.data());
+  xcb_flush(connection);
+}
+
+void KeepAbove(QWidget& window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr || !window.isVisible()) return;
+  RequestStates(connection, static_cast<xcb_window_t>(window.winId()), Atom(connection, "_NET_WM_STATE_ABOVE"),
+                Atom(connection, "_NET_WM_STATE_STAYS_ON_TOP"));
+}
+
+}  // namespace zumaro::qt

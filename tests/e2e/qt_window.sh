@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Drives the real zumaro window on a headless X server of its own, with a window manager,
+# another program's clipboard (xclip) and keys (xdotool). Leaves screenshots in ARTIFACTS.
+set -u
+zumaro=$1
+artifacts=$2
+here=$(dirname "$0")
+work=$(mktemp -d)
+source "$here/checks.sh"
+source "$here/x11_session.sh"
+trap 'end_started; rm -rf "$work"' EXIT
+mkdir -p "$artifacts"
+
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime LC_ALL=C.UTF-8
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
+readonly kCaption="Zumaro 100 Pelmira 2002"
+readonly kRefusalTitle="DESOLE JE N'AI RIEN A TRAITER, CHER MAITRE ADORE"
+
+start_x11_session 1280x1024 || exit 1
+
+check "--version without a display" "zumaro 1.2.0" "$(DISPLAY= "$zumaro" --version)"
+DISPLAY= "$zumaro" --bogus >/dev/null 2>&1
+check "an unknown argument is refused" 2 "$?"
+
+start_zumaro() {
+  "$zumaro" >>"$work/zumaro.log" 2>&1 &
+  zumaro_pid=$!
+  started_pids+=("$zumaro_pid")
+  window=$(await_window "$kCaption" 10)
+}
+
+close_zumaro() {
+  wmctrl -i -c "$window"
+  for _ in $(seq 100); do
+    kill -0 "$zumaro_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  wait "$zumaro_pid"
+}
+
+# A prefixed text on the clipboard is converted as the tool starts.
+copy "@]}Élève à Noël"
+start_zumaro
+check "the window opens" yes "$([ -n "$window" ] && echo yes)"
+check "a prefixed text is converted at start" "Eleve a Noel" "$(await_clipboard "Eleve a Noel" 3)"
+check "first start opens at 100, 100 twips, 2500 x 2500 twips" "7 7 167 167" "$(frame_geometry "$window")"
+states=$(xprop -id "$window" _NET_WM_STATE)
+check "kept above other windows" yes "$(grep -q _NET_WM_STATE_ABOVE <<<"$states" && echo yes)"
+check "no taskbar button" yes "$(grep -q _NET_WM_STATE_SKIP_TASKBAR <<<"$states" && echo yes)"
+import -window root "$artifacts/zumaro-linux.png"
+
+# While another program has the focus, a prefixed copy is converted within moments.
+xmessage -name autre -geometry 400x200+400+300 "Un autre programme" &
+started_pids+=($!)
+other=$(await_window autre 5)
+xdotool windowactivate --sync "$other" 2>/dev/null
+copy "@]}Ça coûte 3 × 4 €"
+check "converted while another window has the focus" "Ca coute 3 X 4 €" "$(await_clipboard "Ca coute 3 X 4 €" 2)"
+check "still above the focused window" yes "$(xprop -id "$window" _NET_WM_STATE | grep -q ABOVE && echo yes)"
+
+# Alt+K puts the original back, and converts again.
+xdotool windowactivate --sync "$window" key alt+k
+check "Alt+K restores" "Ça coûte 3 × 4 €" "$(await_clipboard "Ça coûte 3 × 4 €" 2)"
+xdotool windowactivate --sync "$window" key alt+k
+check "Alt+K converts again" "Ca coute 3 X 4 €" "$(await_clipboard "Ca coute 3 X 4 €" 2)"
+
+# Nothing after the prefix: one refusal box, never stacked, never shown again for that text.
+copy "@]}"
+box=$(await_window "$kRefusalTitle" 3)
+check "the refusal box shows" yes "$([ -n "$box" ] && echo yes)"
+import -window root "$artifacts/zumaro-linux-refusal.png"
+sleep 2.5
+check "boxes never stack" 1 "$(count_windows "$kRefusalTitle")"
+xdotool windowactivate --sync "$box" key Return 2>/dev/null
+sleep 2.5
+check "the refusal is not shown again for the same text" 0 "$(count_windows "$kRefusalTitle")"
+check "the clipboard keeps its text" "@]}" "$(paste)"
+
+# F1 shows the manual, under the application's name.
+xdotool windowactivate --sync "$window" key F1
+manual=$(await_window Zumaro 3)
+check "F1 shows the manual" yes "$([ -n "$manual" ] && echo yes)"
+xdotool windowactivate --sync "$manual" key Return 2>/dev/null
+
+# The placement is written on close and restored at the next start.
+xdotool windowmove --sync "$window" 300 200
+xdotool windowsize --sync "$window" 400 300
+sleep 0.3
+moved=$(frame_geometry "$window")
+close_zumaro
+check "closing ends the program" 0 "$?"
+read -r left top width height <<<"$moved"
+stored=$(grep -E '^(TOP|LEFT|WIDTH|HEIGHT)=' "$XDG_CONFIG_HOME/PELMIRA.conf" | sort | tr '\n' ' ')
+check "placement saved in twips" "HEIGHT=$((height * 15)) LEFT=$((left * 15)) TOP=$((top * 15)) WIDTH=$((width * 15)) " "$stored"
+copy "texte ordinaire"
+start_zumaro
+sleep 0.5
+check "placement restored" "$moved" "$(frame_geometry "$window")"
+close_zumaro
+
+# A placement on a monitor that is gone comes back onto the screen.
+sed -i 's/^LEFT=.*/LEFT=60000/' "$XDG_CONFIG_HOME/PELMIRA.conf"
+start_zumaro
+sleep 0.5
+read -r left top width height <<<"$(frame_geometry "$window")"
+check "a window off the screen comes back" yes "$([ $((left + width)) -le 1280 ] && [ "$left" -ge 0 ] && echo yes)"
+close_zumaro
+
+checks_summary

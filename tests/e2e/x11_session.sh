@@ -1,0 +1,79 @@
+# Starts a headless X server with a light window manager on a display of its own; source it.
+# Everything started here is ended by its process id when the sourcing script exits.
+started_pids=()
+end_started() {
+  local pid
+  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  return 0
+}
+
+start_x11_session() {  # start_x11_session WIDTHxHEIGHT
+  local n
+  for n in $(seq 77 150); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
+  done
+  Xvfb ":$n" -noreset -nolisten tcp -screen 0 "${1}x24" >"$work/xvfb.log" 2>&1 &
+  started_pids+=($!)
+  export DISPLAY=":$n"
+  for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  # A configuration of its own: the system one starts programs of its own.
+  printf '<?xml version="1.0"?>\n<JWM><Tray x="0" y="-1" height="24"><TaskList/></Tray></JWM>\n' >"$work/jwmrc"
+  jwm -f "$work/jwmrc" >"$work/jwm.log" 2>&1 &
+  started_pids+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  echo "the window manager did not start" >&2
+  return 1
+}
+
+# Puts text on the clipboard from another program, which holds it until someone else copies.
+copy() {
+  printf '%s' "$1" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
+  started_pids+=($!)
+  sleep 0.1
+}
+
+paste() { xclip -o -selection clipboard 2>/dev/null; }
+
+# Waits up to $2 seconds for the clipboard to hold $1; prints what it holds in the end.
+await_clipboard() {
+  local deadline=$((SECONDS + $2)) now
+  while :; do
+    now=$(paste)
+    [ "$now" == "$1" ] && break
+    [ $SECONDS -ge $deadline ] && break
+    sleep 0.05
+  done
+  printf '%s' "$now"
+}
+
+# Waits up to $2 seconds for a window titled exactly $1; prints its id.
+await_window() {
+  local deadline=$((SECONDS + $2)) id
+  while :; do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && break
+    [ $SECONDS -ge $deadline ] && break
+    sleep 0.05
+  done
+  printf '%s' "$id"
+}
+
+count_windows() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
+
+# The outer geometry, as "left top width height", of a window's frame.
+frame_geometry() {
+  [ -n "$1" ] || return 0
+  local root parent frame
+  read -r root parent < <(xwininfo -id "$1" -tree | awk '/Root window id/ {r=$4} /Parent window id/ {p=$4} END {print r, p}')
+  frame=$parent
+  [ "$parent" == "$root" ] && frame=$1
+  xwininfo -id "$frame" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
