@@ -20,3 +20,15 @@ echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUMARO_WERROR=ON -DZUMARO_SANITIZE=ON -DZUMARO_GUI=OFF >/dev/null
 cmake --build build-asan -j "$jobs" --target zumaro_tests zumaro-strip
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== Windows: the 32-bit Zumaro.exe"
+cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-i686.cmake \
+  -DZUMARO_WERROR=ON -DZUMARO_TESTS=OFF >/dev/null
+cmake --build build-win32 -j "$jobs"
+bash tests/e2e/windows_exe_check.sh build-win32/src/Zumaro.exe
+
+echo "== Windows: the same source built for x86_64, tested under Wine"
+cmake -S . -B build-win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
+  -DZUMARO_WERROR=ON -DZUMARO_TESTS=ON >/dev/null
+cmake --build build-win64 -j "$jobs"
+bash tests/e2e/wine_window.sh build-win64 build/e2e-artifacts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "window/clipboard.h"
 #include "window/failure.h"
 #include "window/form.h"
+#include "window/form_frame.h"
 
 namespace zumaro::testing {
 
@@ -61,6 +63,21 @@ class FakeForm : public Form {
   void messageBox(std::u16string_view prompt, MessageIcon icon, std::u16string_view title) override {
     boxes.push_back({std::u16string(prompt), icon, std::u16string(title)});
     if (whileBoxIsOpen) whileBoxIsOpen();
+  }
+};
+
+class FakeStore : public SettingsStore {
+ public:
+  std::map<std::string, std::string> values;
+  std::vector<std::string> writtenKeys;
+
+  std::optional<std::string> read(const std::string& key) override {
+    const auto found = values.find(key);
+    return found == values.end() ? std::nullopt : std::optional(found->second);
+  }
+  void write(const std::string& key, const std::string& value) override {
+    values[key] = value;
+    writtenKeys.push_back(key);
   }
 };
 

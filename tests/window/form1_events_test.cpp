@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "window/fakes.h"
 
 namespace zumaro {
@@ -11,6 +9,7 @@ namespace {
 
 using testing::FakeClipboard;
 using testing::FakeForm;
+using testing::FakeStore;
 using testing::ShownBox;
 
 class FakeFrame : public FormFrame {
@@ -29,21 +28,6 @@ class FakeFrame : public FormFrame {
   void setText1Rect(const PixelRect& rect) override { text1 = rect; }
   void stayOnTop() override { ++onTopRequests; }
   std::optional<std::u16string> executableDate() const override { return date; }
-};
-
-class FakeStore : public SettingsStore {
- public:
-  std::map<std::string, std::string> values;
-  std::vector<std::string> writtenKeys;
-
-  std::optional<std::string> read(const std::string& key) override {
-    const auto found = values.find(key);
-    return found == values.end() ? std::nullopt : std::optional(found->second);
-  }
-  void write(const std::string& key, const std::string& value) override {
-    values[key] = value;
-    writtenKeys.push_back(key);
-  }
 };
 
 class Form1EventsTest : public ::testing::Test {

@@ -1,0 +1,288 @@
+#include "window/win32/form1.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "window/texts.h"
+#include "window/win32/win32_text.h"
+
+namespace zumaro::win32 {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"ZumaroForm1";
+constexpr UINT_PTR kTimer1 = 1;
+constexpr UINT kTimer1IntervalMs = 1000;
+constexpr WORD kIconResource = 1;
+
+// The text box shows a line break only for CR LF: a lone LF becomes one.
+std::wstring ForTextBox(std::u16string_view text) {
+  std::wstring shown;
+  shown.reserve(text.size() + text.size() / 32);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r')) shown += L'\r';
+    shown += static_cast<wchar_t>(text[i]);
+  }
+  return shown;
+}
+
+UINT BoxIcon(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Critical:
+      return MB_ICONERROR;
+    case MessageIcon::Information:
+      return MB_ICONINFORMATION;
+    case MessageIcon::None:
+      break;
+  }
+  return 0;
+}
+
+PixelRect FromRect(const RECT& rect) { return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}; }
+
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (GetMonitorInfoW(monitor, &info))
+    reinterpret_cast<std::vector<PixelRect>*>(areas)->push_back(FromRect(info.rcWork));
+  return TRUE;
+}
+
+std::u16string FormatLocal(const SYSTEMTIME& time) {
+  wchar_t date[128];
+  wchar_t clock[128];
+  if (GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, date, 128, nullptr) == 0 ||
+      GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &time, nullptr, clock, 128) == 0) {
+    return {};
+  }
+  return FromWide(std::wstring(date) + L" " + clock);
+}
+
+}  // namespace
+
+Form1::Form1(HINSTANCE instance, SettingsStore& store) : instance_(instance), store_(store) {
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = WindowProcedure;
+  windowClass.hInstance = instance_;
+  windowClass.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(kIconResource));
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_DESKTOP);
+  windowClass.lpszClassName = kWindowClass;
+  RegisterClassExW(&windowClass);
+
+  createMenu();
+  CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kWindowClass, Wide(texts::kFormCaption).c_str(),
+                  WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu_, instance_, this);
+
+  ACCEL keys[] = {{FVIRTKEY | FALT, 'K', kMnuZUMARO}, {FVIRTKEY, VK_F1, kMnuMANUEL}};
+  accelerators_ = CreateAcceleratorTableW(keys, 2);
+}
+
+Form1::~Form1() {
+  if (form1 != nullptr) DestroyWindow(form1);
+  if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
+  if (font_ != nullptr) DeleteObject(font_);
+}
+
+void Form1::createMenu() {
+  menu_ = CreateMenu();
+  AppendMenuW(menu_, MF_STRING, kMnuZUMARO, Wide(texts::kCaptionKill).c_str());
+  HMENU mnuAIDE = CreatePopupMenu();
+  AppendMenuW(mnuAIDE, MF_STRING, kMnuMANUEL, (Wide(texts::kCaptionManuel) + L"\tF1").c_str());
+  AppendMenuW(mnuAIDE, MF_SEPARATOR, 0, nullptr);  // barre
+  AppendMenuW(mnuAIDE, MF_STRING, kMnuABOUT, Wide(texts::kCaptionAbout).c_str());
+  AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(mnuAIDE), Wide(texts::kCaptionAide).c_str());
+}
+
+void Form1::createControls() {
+  Text1 = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                          WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0, 0, 0,
+                          0, form1, nullptr, instance_, nullptr);
+  // Without this the text box stops at 32K characters.
+  SendMessageW(Text1, EM_SETLIMITTEXT, 0, 0);
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+    font_ = CreateFontIndirectW(&metrics.lfMessageFont);
+    SendMessageW(Text1, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  }
+
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form1, nullptr, instance_, nullptr);
+  std::wstring tip = Wide(texts::kText1Tooltip);
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = form1;
+  tool.uId = reinterpret_cast<UINT_PTR>(Text1);
+  tool.lpszText = tip.data();
+  SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Form1::show() {
+  events_->load();
+  SetTimer(form1, kTimer1, kTimer1IntervalMs, nullptr);
+  AddClipboardFormatListener(form1);
+  ShowWindow(form1, SW_SHOW);
+  UpdateWindow(form1);
+}
+
+int Form1::run() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (form1 != nullptr && TranslateAcceleratorW(form1, accelerators_, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+LRESULT CALLBACK Form1::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<Form1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    self->form1 = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  return self->handleMessage(message, wParam, lParam);
+}
+
+LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      createControls();
+      clipboard_ = std::make_unique<Win32Clipboard>(form1);
+      events_ = std::make_unique<Form1Events>(*clipboard_, *this, *this, store_);
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE) events_->activate();
+      break;
+    case WM_SIZE:
+      if (events_) events_->resize();
+      return 0;
+    case WM_TIMER:
+      if (wParam == kTimer1) events_->timer();
+      return 0;
+    case WM_CLIPBOARDUPDATE:
+      events_->timer();
+      return 0;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case kMnuZUMARO:
+          events_->mnuZUMARO_Click();
+          return 0;
+        case kMnuMANUEL:
+          events_->mnuMANUEL_Click();
+          return 0;
+        case kMnuABOUT:
+          events_->mnuABOUT_Click();
+          return 0;
+      }
+      break;
+    case WM_CTLCOLOREDIT:
+      if (reinterpret_cast<HWND>(lParam) == Text1) {
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, RGB(0, 0, 0));
+        SetBkColor(dc, GetSysColor(COLOR_SCROLLBAR));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_SCROLLBAR));
+      }
+      break;
+    case WM_CLOSE:
+      KillTimer(form1, kTimer1);
+      events_->unload();
+      DestroyWindow(form1);
+      return 0;
+    case WM_DESTROY:
+      RemoveClipboardFormatListener(form1);
+      form1 = nullptr;
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(form1, message, wParam, lParam);
+}
+
+std::u16string Form1::text1() const {
+  // Untouched since it was set: give back the exact text, line ends included.
+  if (!SendMessageW(Text1, EM_GETMODIFY, 0, 0)) return text1Exact_;
+  std::wstring typed(static_cast<std::size_t>(GetWindowTextLengthW(Text1)) + 1, L'\0');
+  typed.resize(static_cast<std::size_t>(GetWindowTextW(Text1, typed.data(), static_cast<int>(typed.size()))));
+  return FromWide(typed);
+}
+
+void Form1::setText1(std::u16string_view text) {
+  text1Exact_ = text;
+  SetWindowTextW(Text1, ForTextBox(text).c_str());
+  SendMessageW(Text1, EM_SETMODIFY, FALSE, 0);
+}
+
+void Form1::setCommandCaption(std::u16string_view caption) {
+  ModifyMenuW(menu_, kMnuZUMARO, MF_BYCOMMAND | MF_STRING, kMnuZUMARO, Wide(caption).c_str());
+  DrawMenuBar(form1);
+}
+
+void Form1::messageBox(std::u16string_view prompt, MessageIcon icon, std::u16string_view title) {
+  MessageBoxW(form1, Wide(prompt).c_str(), Wide(title).c_str(), MB_OK | BoxIcon(icon));
+}
+
+PixelRect Form1::outerRect() const {
+  RECT rect{};
+  GetWindowRect(form1, &rect);
+  return FromRect(rect);
+}
+
+void Form1::setOuterRect(const PixelRect& outer) {
+  SetWindowPos(form1, nullptr, outer.left, outer.top, outer.width, outer.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::vector<PixelRect> Form1::workAreas() const {
+  std::vector<PixelRect> areas;
+  EnumDisplayMonitors(nullptr, nullptr, AddWorkArea, reinterpret_cast<LPARAM>(&areas));
+  return areas;
+}
+
+double Form1::dotsPerInch() const {
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+void Form1::setText1Rect(const PixelRect& rect) {
+  MoveWindow(Text1, rect.left, rect.top, rect.width, rect.height, TRUE);
+}
+
+void Form1::stayOnTop() {
+  SetWindowPos(form1, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+std::optional<std::u16string> Form1::executableDate() const {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return std::nullopt;
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  WIN32_FILE_ATTRIBUTE_DATA attributes{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes)) return std::nullopt;
+  SYSTEMTIME universal{};
+  SYSTEMTIME local{};
+  if (!FileTimeToSystemTime(&attributes.ftLastWriteTime, &universal) ||
+      !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) {
+    return std::nullopt;
+  }
+  std::u16string text = FormatLocal(local);
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+}  // namespace zumaro::win32

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+
+#include "window/form.h"
+#include "window/form1_events.h"
+#include "window/form_frame.h"
+#include "window/win32/win32_clipboard.h"
+
+namespace zumaro::win32 {
+
+// Menu command identifiers.
+enum : WORD { kMnuZUMARO = 101, kMnuMANUEL = 102, kMnuABOUT = 103 };
+
+// The tool's only window on Windows. It builds the window and its controls, delivers their
+// messages to Form1Events and does what that asks of the form and its frame.
+class Form1 : public Form, public FormFrame {
+ public:
+  Form1(HINSTANCE instance, SettingsStore& store);
+  ~Form1() override;
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
+
+  // Runs the load, then shows the window.
+  void show();
+  // Delivers messages until the window is closed; returns the exit code.
+  int run();
+
+  HWND hwnd() const { return form1; }
+  HWND text1Handle() const { return Text1; }
+  HMENU menu() const { return menu_; }
+
+  // Form
+  std::u16string text1() const override;
+  void setText1(std::u16string_view text) override;
+  std::u16string tag() const override { return Tag; }
+  void setTag(std::u16string_view original) override { Tag = original; }
+  void setCommandCaption(std::u16string_view caption) override;
+  void messageBox(std::u16string_view prompt, MessageIcon icon, std::u16string_view title) override;
+
+  // FormFrame
+  PixelRect outerRect() const override;
+  void setOuterRect(const PixelRect& outer) override;
+  std::vector<PixelRect> workAreas() const override;
+  double dotsPerInch() const override;
+  void setText1Rect(const PixelRect& rect) override;
+  void stayOnTop() override;
+  std::optional<std::u16string> executableDate() const override;
+
+ private:
+  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void createControls();
+  void createMenu();
+
+  HINSTANCE instance_;
+  SettingsStore& store_;
+  HWND form1 = nullptr;
+  HWND Text1 = nullptr;
+  HWND tooltip_ = nullptr;
+  HMENU menu_ = nullptr;
+  HACCEL accelerators_ = nullptr;
+  HFONT font_ = nullptr;
+  std::u16string Tag;
+  // What Text1 was given exactly: the text box needs CR LF where the clipboard may hold LF.
+  std::u16string text1Exact_;
+  std::unique_ptr<Win32Clipboard> clipboard_;
+  std::unique_ptr<Form1Events> events_;
+};
+
+}  // namespace zumaro::win32

@@ -1,0 +1,38 @@
+#include "window/win32/registry_store.h"
+
+#include <windows.h>
+
+namespace zumaro::win32 {
+namespace {
+
+std::wstring Widen(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
+
+std::wstring KeyPath() { return L"Software\\" + Widen(kSettingsApplication) + L"\\" + Widen(kSettingsSection); }
+
+}  // namespace
+
+std::optional<std::string> RegistryStore::read(const std::string& key) {
+  wchar_t value[64];
+  DWORD size = sizeof(value);
+  if (RegGetValueW(HKEY_CURRENT_USER, KeyPath().c_str(), Widen(key).c_str(), RRF_RT_REG_SZ, nullptr, value, &size) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;  // absent, or not a short text: the default serves
+  }
+  std::string text;
+  for (const wchar_t* c = value; *c != L'\0'; ++c) text += *c < 0x80 ? static_cast<char>(*c) : '?';
+  return text;
+}
+
+void RegistryStore::write(const std::string& key, const std::string& value) {
+  HKEY section = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &section, nullptr) !=
+      ERROR_SUCCESS) {
+    return;  // the window closes all the same; the next start takes the defaults
+  }
+  const std::wstring text = Widen(value);
+  RegSetValueExW(section, Widen(key).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(section);
+}
+
+}  // namespace zumaro::win32

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <windows.h>
+
+#include "window/clipboard.h"
+
+namespace zumaro::win32 {
+
+// The clipboard's Unicode text (CF_UNICODETEXT), from which Windows derives the ANSI one.
+class Win32Clipboard : public Clipboard {
+ public:
+  explicit Win32Clipboard(HWND owner) : owner_(owner) {}
+
+  bool hasText() override;
+  std::u16string text() override;
+  void replaceText(std::u16string_view text) override;
+  bool isSecret() override;
+
+ private:
+  HWND owner_;
+  // The text last read, and the clipboard's sequence number then: an unchanged clipboard is
+  // not opened again.
+  DWORD readSequence_ = 0;
+  std::u16string readText_;
+};
+
+}  // namespace zumaro::win32

@@ -1,0 +1,318 @@
+// Drives the real Zumaro.exe from another program, as a user's mail program and keyboard
+// would: the clipboard, the keys, the window's styles and rectangle, and the registry.
+// Usage: drive_zumaro PATH_TO_ZUMARO_EXE [MARKER_FILE]
+// While Zumaro shows a converted text, MARKER_FILE is created and kept for three seconds, so
+// that a screenshot can be taken.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const wchar_t kCaption[] = L"Zumaro 100 Pelmira 2002";
+const wchar_t kRefusalTitle[] = L"DESOLE JE N'AI RIEN A TRAITER, CHER MAITRE ADORE";
+const wchar_t kFailureTitle[] = L"BOUTON CMD1";
+const wchar_t kBoxClass[] = L"#32770";
+const wchar_t kSection[] = L"Software\\PELMIRA\\ZUMARO";
+
+int passes = 0;
+int failures = 0;
+
+std::string Utf8(const std::wstring& text) {
+  std::string bytes(text.size() * 3 + 1, '\0');
+  bytes.resize(
+      static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                                   bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr)));
+  return bytes;
+}
+
+void Check(const char* name, bool ok, const std::string& detail = {}) {
+  std::printf("%s: %s%s%s\n", ok ? "ok" : "FAILED", name, ok || detail.empty() ? "" : "\n  ", ok ? "" : detail.c_str());
+  std::fflush(stdout);
+  ++(ok ? passes : failures);
+}
+
+void CheckEqual(const char* name, const std::wstring& expected, const std::wstring& actual) {
+  Check(name, expected == actual, "expected: " + Utf8(expected) + "\n  actual:   " + Utf8(actual));
+}
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Polls until `done` holds or `ms` have passed; returns whether it held.
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  for (int waited = 0; waited <= ms; waited += 20) {
+    if (done()) return true;
+    Pause(20);
+  }
+  return false;
+}
+
+class Clipboard {
+ public:
+  static bool Open(HWND owner) {
+    return WaitFor([&] { return OpenClipboard(owner) != FALSE; }, 2000);
+  }
+
+  static void Set(HWND owner, const std::wstring& text) {
+    if (!Open(owner)) return;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::wcscpy(static_cast<wchar_t*>(GlobalLock(memory)), text.c_str());
+    GlobalUnlock(memory);
+    if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+    CloseClipboard();
+  }
+
+  static std::wstring Get(HWND owner) {
+    if (!OpenClipboard(owner)) return L"<clipboard busy>";
+    std::wstring text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      text = static_cast<const wchar_t*>(GlobalLock(data));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+  }
+
+  // Waits up to `ms` for the clipboard to hold `expected`; returns what it holds then.
+  static std::wstring Await(HWND owner, const std::wstring& expected, int ms) {
+    std::wstring now;
+    WaitFor([&] { return (now = Get(owner)) == expected; }, ms);
+    return now;
+  }
+};
+
+class Zumaro {
+ public:
+  explicit Zumaro(std::wstring exe) : exe_(std::move(exe)) {}
+  ~Zumaro() { close(); }
+
+  bool start() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    std::wstring command = L"\"" + exe_ + L"\"";
+    if (!CreateProcessW(exe_.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process_)) {
+      return false;
+    }
+    CloseHandle(process_.hThread);
+    return WaitFor([&] { return (window = FindWindowW(nullptr, kCaption)) != nullptr && IsWindowVisible(window); },
+                   30000);
+  }
+
+  // Closes the window as a user would; true when the program then ended by itself.
+  bool close() {
+    if (process_.hProcess == nullptr) return true;
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    const bool ended = WaitForSingleObject(process_.hProcess, 10000) == WAIT_OBJECT_0;
+    if (!ended) TerminateProcess(process_.hProcess, 1);
+    CloseHandle(process_.hProcess);
+    process_ = {};
+    window = nullptr;
+    return ended;
+  }
+
+  void pressKeys(std::vector<WORD> keys) {
+    SetForegroundWindow(window);
+    Pause(100);
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) inputs.push_back(KeyInput(key, 0));
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) inputs.push_back(KeyInput(*key, KEYEVENTF_KEYUP));
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  }
+
+  RECT rect() const {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+  }
+
+  HWND window = nullptr;
+
+ private:
+  static INPUT KeyInput(WORD key, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = flags;
+    return input;
+  }
+
+  std::wstring exe_;
+  PROCESS_INFORMATION process_{};
+};
+
+std::wstring Describe(const RECT& rect) {
+  return std::to_wstring(rect.left) + L" " + std::to_wstring(rect.top) + L" " +
+         std::to_wstring(rect.right - rect.left) + L" " + std::to_wstring(rect.bottom - rect.top);
+}
+
+int CountBoxes(const wchar_t* title) {
+  struct Search {
+    const wchar_t* title;
+    int count;
+  } search{title, 0};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(data);
+        wchar_t text[256];
+        wchar_t className[64];
+        GetClassNameW(window, className, 64);
+        if (IsWindowVisible(window) && GetWindowTextW(window, text, 256) > 0 && std::wcscmp(text, search->title) == 0 &&
+            std::wcscmp(className, kBoxClass) == 0) {
+          ++search->count;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.count;
+}
+
+HWND AwaitBox(const wchar_t* title, int ms) {
+  HWND box = nullptr;
+  WaitFor([&] { return (box = FindWindowW(kBoxClass, title)) != nullptr; }, ms);
+  return box;
+}
+
+void SetPlacement(const std::vector<std::pair<const wchar_t*, std::wstring>>& values) {
+  RegDeleteTreeW(HKEY_CURRENT_USER, kSection);
+  HKEY key = nullptr;
+  RegCreateKeyExW(HKEY_CURRENT_USER, kSection, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
+  for (const auto& [name, value] : values) {
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
+  RegCloseKey(key);
+}
+
+std::wstring StoredPlacement() {
+  std::wstring stored;
+  for (const wchar_t* name : {L"TOP", L"LEFT", L"WIDTH", L"HEIGHT"}) {
+    wchar_t value[64] = L"";
+    DWORD size = sizeof(value);
+    RegGetValueW(HKEY_CURRENT_USER, kSection, name, RRF_RT_REG_SZ, nullptr, value, &size);
+    stored += std::wstring(name) + L"=" + value + L" ";
+  }
+  return stored;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: drive_zumaro PATH_TO_ZUMARO_EXE [MARKER_FILE]\n");
+    return 2;
+  }
+  const HWND self = CreateWindowExW(0, L"STATIC", L"driver", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  Zumaro zumaro(argv[1]);
+  SetPlacement({});
+
+  // A prefixed text on the clipboard is converted as the tool starts.
+  Clipboard::Set(self, L"@]}Élève à Noël");
+  Check("the window opens", zumaro.start());
+  CheckEqual("a prefixed text is converted at start", L"Eleve a Noel", Clipboard::Await(self, L"Eleve a Noel", 3000));
+  CheckEqual("first start opens at 100, 100 twips, 2500 x 2500 twips", L"7 7 167 167", Describe(zumaro.rect()));
+  const LONG_PTR style = GetWindowLongPtrW(zumaro.window, GWL_STYLE);
+  const LONG_PTR exStyle = GetWindowLongPtrW(zumaro.window, GWL_EXSTYLE);
+  Check("a sizable tool window, no taskbar button",
+        (exStyle & WS_EX_TOOLWINDOW) && (style & WS_THICKFRAME) && !(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)));
+  SetForegroundWindow(zumaro.window);
+  Check("above other windows once active",
+        WaitFor([&] { return (GetWindowLongPtrW(zumaro.window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 3000));
+
+  if (argc > 2) {
+    const HANDLE marker = CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CloseHandle(marker);
+    Pause(3000);
+  }
+
+  // While it runs, a prefixed copy is converted at once.
+  const auto copied = std::chrono::steady_clock::now();
+  Clipboard::Set(self, L"@]}Ça coûte 3 × 4 € — Ελληνικά");
+  CheckEqual("a prefixed copy is converted while running", L"Ca coute 3 X 4 € — Ελληνικά",
+             Clipboard::Await(self, L"Ca coute 3 X 4 € — Ελληνικά", 3000));
+  std::printf(
+      "copy to converted clipboard: %lld ms\n",
+      static_cast<long long>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - copied).count()));
+
+  // Alt+K restores the original, then converts again.
+  zumaro.pressKeys({VK_MENU, 'K'});
+  CheckEqual("Alt+K restores", L"Ça coûte 3 × 4 € — Ελληνικά",
+             Clipboard::Await(self, L"Ça coûte 3 × 4 € — Ελληνικά", 3000));
+  zumaro.pressKeys({VK_MENU, 'K'});
+  CheckEqual("Alt+K converts again", L"Ca coute 3 X 4 € — Ελληνικά",
+             Clipboard::Await(self, L"Ca coute 3 X 4 € — Ελληνικά", 3000));
+
+  // Another program holds the clipboard open: the tick waits, and converts once it is free.
+  Clipboard::Set(self, L"@]}été");
+  if (Clipboard::Open(self)) {
+    Pause(2500);
+    CloseClipboard();
+  }
+  CheckEqual("a clipboard held open is converted once free", L"ete", Clipboard::Await(self, L"ete", 3000));
+  Check("no box for a clipboard that was busy", CountBoxes(kFailureTitle) == 0);
+
+  // The command itself reports a busy clipboard, and loses nothing.
+  if (Clipboard::Open(self)) {
+    zumaro.pressKeys({VK_MENU, 'K'});
+    const HWND failure = AwaitBox(kFailureTitle, 5000);
+    Check("the command reports a busy clipboard in its box", failure != nullptr);
+    PostMessageW(failure, WM_CLOSE, 0, 0);
+    CloseClipboard();
+  }
+  Pause(1500);
+  CheckEqual("the busy command lost nothing", L"ete", Clipboard::Get(self));
+  zumaro.pressKeys({VK_MENU, 'K'});
+  CheckEqual("the next command restores", L"été", Clipboard::Await(self, L"été", 3000));
+
+  // Nothing after the prefix: one refusal box, never stacked, never shown again for that text.
+  Clipboard::Set(self, L"@]}");
+  const HWND refusal = AwaitBox(kRefusalTitle, 3000);
+  Check("the refusal box shows", refusal != nullptr);
+  Pause(2500);
+  Check("boxes never stack", CountBoxes(kRefusalTitle) == 1);
+  PostMessageW(refusal, WM_CLOSE, 0, 0);
+  Pause(2500);
+  Check("the refusal is not shown again for the same text", CountBoxes(kRefusalTitle) == 0);
+  CheckEqual("the clipboard keeps its text", L"@]}", Clipboard::Get(self));
+
+  // F1 shows the manual under the application's name.
+  zumaro.pressKeys({VK_F1});
+  const HWND manual = AwaitBox(L"Zumaro", 3000);
+  Check("F1 shows the manual", manual != nullptr);
+  PostMessageW(manual, WM_CLOSE, 0, 0);
+  Pause(300);
+
+  // The placement is written on close and restored at the next start.
+  SetWindowPos(zumaro.window, nullptr, 200, 150, 300, 250, SWP_NOZORDER | SWP_NOACTIVATE);
+  Pause(300);
+  Check("closing ends the program", zumaro.close());
+  CheckEqual("placement saved in twips", L"TOP=2250 LEFT=3000 WIDTH=4500 HEIGHT=3750 ", StoredPlacement());
+  Clipboard::Set(self, L"texte ordinaire");
+  zumaro.start();
+  CheckEqual("placement restored", L"200 150 300 250", Describe(zumaro.rect()));
+  zumaro.close();
+
+  // Values that are not numbers fall back to their defaults; a decimal comma is read.
+  SetPlacement({{L"TOP", L"haut"}, {L"LEFT", L"1545,5"}, {L"WIDTH", L"0"}, {L"HEIGHT", L"-3"}});
+  zumaro.start();
+  CheckEqual("bad registry values fall back", L"103 7 167 167", Describe(zumaro.rect()));
+  zumaro.close();
+
+  // A placement on a monitor that is gone comes back onto the screen.
+  SetPlacement({{L"TOP", L"1500"}, {L"LEFT", L"600000"}});
+  zumaro.start();
+  const RECT back = zumaro.rect();
+  Check("a window off the screen comes back", back.left >= 0 && back.right <= GetSystemMetrics(SM_CXVIRTUALSCREEN),
+        Utf8(Describe(back)));
+  zumaro.close();
+
+  std::printf("%d passed, %d failed\n", passes, failures);
+  return failures == 0 ? 0 : 1;
+}
