@@ -144,6 +144,7 @@ std::size_t StripAccentsUtf8(const char* in, std::size_t size, char* out) {
   // ahead of src, the stores stay inside the caller's `size` bytes.
   const __m128i lead = _mm_set1_epi8(static_cast<char>(kUtf8Lead));
   while (end - src >= 32) {
+    _mm_prefetch(reinterpret_cast<const char*>(src) + 1024, _MM_HINT_T0);
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), low);
