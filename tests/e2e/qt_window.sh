@@ -107,4 +107,11 @@ read -r left top width height <<<"$(frame_geometry "$window")"
 check "a window off the screen comes back" yes "$([ $((left + width)) -le 1280 ] && [ "$left" -ge 0 ] && echo yes)"
 close_zumaro
 
+# A store that cannot be written is reported, and the window still closes.
+: >"$work/not-a-folder"
+XDG_CONFIG_HOME=$work/not-a-folder start_zumaro
+close_zumaro
+check "an unwritable store still closes cleanly" 0 "$?"
+check "an unwritable store is reported" yes "$(grep -q 'cannot save the window' "$work/zumaro.log" && echo yes)"
+
 checks_summary
