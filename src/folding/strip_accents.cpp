@@ -17,47 +17,37 @@ namespace {
 constexpr unsigned char kUtf8Lead = 0xC3;
 constexpr bool IsUtf8Trail(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
 
-struct Utf8Folding {
+// What one character of the table becomes, in the code units of one encoding.
+template <typename Unit>
+struct Folding {
   std::uint8_t size;
-  std::array<char, 2> bytes;
+  std::array<Unit, 2> units;
 };
 
-// The accent table as UTF-8 replacements for the trail byte 0x80..0xBF; a character that
-// stays keeps its own two bytes.
-constexpr std::array<Utf8Folding, 64> MakeUtf8Table() {
-  std::array<Utf8Folding, 64> table{};
+// The accent table in the code units of one encoding; `stays(c)` spells a character that
+// keeps its own form.
+template <typename Unit, typename Stays>
+constexpr std::array<Folding<Unit>, 64> MakeTable(Stays stays) {
+  std::array<Folding<Unit>, 64> table{};
   for (std::size_t i = 0; i < table.size(); ++i) {
     const std::string_view folded = kAccentTable[i];
     if (folded.empty()) {
-      table[i] = {2, {static_cast<char>(kUtf8Lead), static_cast<char>(0x80 + i)}};
-    } else {
-      table[i] = {static_cast<std::uint8_t>(folded.size()), {folded[0], folded.size() > 1 ? folded[1] : '\0'}};
-    }
-  }
-  return table;
-}
-constexpr std::array<Utf8Folding, 64> kUtf8Table = MakeUtf8Table();
-
-struct Utf16Folding {
-  std::uint8_t size;
-  std::array<char16_t, 2> units;
-};
-
-// The accent table as UTF-16 replacements; a character that stays keeps its own unit.
-constexpr std::array<Utf16Folding, 64> MakeUtf16Table() {
-  std::array<Utf16Folding, 64> table{};
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    const std::string_view folded = kAccentTable[i];
-    if (folded.empty()) {
-      table[i] = {1, {static_cast<char16_t>(kFirstFolded + i), u'\0'}};
+      table[i] = stays(static_cast<char32_t>(kFirstFolded + i));
     } else {
       table[i] = {static_cast<std::uint8_t>(folded.size()),
-                  {static_cast<char16_t>(folded[0]), static_cast<char16_t>(folded.size() > 1 ? folded[1] : '\0')}};
+                  {static_cast<Unit>(folded[0]), static_cast<Unit>(folded.size() > 1 ? folded[1] : '\0')}};
     }
   }
   return table;
 }
-constexpr std::array<Utf16Folding, 64> kUtf16Table = MakeUtf16Table();
+
+// Indexed by the trail byte less 0x80.
+constexpr auto kUtf8Table = MakeTable<char>([](char32_t c) {
+  return Folding<char>{2, {static_cast<char>(kUtf8Lead), static_cast<char>(0x80 + (c - kFirstFolded))}};
+});
+// Indexed by the code unit less 0xC0.
+constexpr auto kUtf16Table =
+    MakeTable<char16_t>([](char32_t c) { return Folding<char16_t>{1, {static_cast<char16_t>(c), u'\0'}}; });
 
 #if defined(__SSE2__)
 // One bit pair for each unit of the block that is in the accent table.
@@ -82,7 +72,7 @@ std::size_t StripAccents(const char16_t* in, std::size_t size, char16_t* out) {
   const char16_t* const end = in + size;
   char16_t* dst = out;
   const auto foldHere = [&] {
-    const Utf16Folding& folding = kUtf16Table[*src++ - kFirstFolded];
+    const Folding<char16_t>& folding = kUtf16Table[*src++ - kFirstFolded];
     dst[0] = folding.units[0];
     if (folding.size == 2) dst[1] = folding.units[1];
     dst += folding.size;
@@ -130,9 +120,9 @@ std::size_t StripAccentsUtf8(const char* in, std::size_t size, char* out) {
   // src points at a lead byte: folds it with its trail byte, or copies it alone.
   const auto foldAtLead = [&] {
     if (end - src >= 2 && IsUtf8Trail(src[1])) {
-      const Utf8Folding& folding = kUtf8Table[src[1] - 0x80];
-      dst[0] = folding.bytes[0];
-      dst[1] = folding.bytes[1];  // dst is never ahead of src, so this stays inside `out`
+      const Folding<char>& folding = kUtf8Table[src[1] - 0x80];
+      dst[0] = folding.units[0];
+      dst[1] = folding.units[1];  // dst is never ahead of src, so this stays inside `out`
       dst += folding.size;
       src += 2;
     } else {
