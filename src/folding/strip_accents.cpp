@@ -46,8 +46,9 @@ constexpr auto kUtf8Table = MakeTable<char>([](char32_t c) {
   return Folding<char>{2, {static_cast<char>(kUtf8Lead), static_cast<char>(0x80 + (c - kFirstFolded))}};
 });
 // Indexed by the code unit less 0xC0.
-constexpr auto kUtf16Table =
-    MakeTable<char16_t>([](char32_t c) { return Folding<char16_t>{1, {static_cast<char16_t>(c), u'\0'}}; });
+constexpr auto kUtf16Table = MakeTable<char16_t>([](char32_t c) {
+  return Folding<char16_t>{1, {static_cast<char16_t>(c), u'\0'}};
+});
 
 #if defined(__SSE2__)
 // One bit pair for each unit of the block that is in the accent table.
