@@ -18,4 +18,4 @@ ZUMARO_BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libg
 # manager and X tools to drive the window, the Windows cross compilers and Wine.
 ZUMARO_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format
   xvfb jwm xdotool xclip wmctrl x11-utils imagemagick
-  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64)
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 fonts-wine)

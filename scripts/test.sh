@@ -9,7 +9,7 @@ zumaro_install "${ZUMARO_BUILD_PACKAGES[@]}" "${ZUMARO_TEST_PACKAGES[@]}"
 jobs=$(nproc)
 
 echo "== format"
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
 
 echo "== build and test"
 cmake -S . -B build -G Ninja -DZUMARO_WERROR=ON >/dev/null

@@ -13,10 +13,11 @@ source "$here/x11_session.sh"
 mkdir -p "$artifacts"
 
 wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
 end_wine() {
-  WINEPREFIX=$work/prefix wineserver -k 2>/dev/null
+  WINEPREFIX=$work/prefix "$wineserver" -k 2>/dev/null
   end_started
   rm -rf "$work"
 }
@@ -26,7 +27,7 @@ start_x11_session 1280x1024 || exit 1
 # No window manager for Wine: its windows manage themselves, as on Windows.
 kill "${started_pids[1]}" 2>/dev/null
 
-wineserver -p
+"$wineserver" -p
 "$wine" wineboot -i >"$work/wineboot.log" 2>&1
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
