@@ -107,6 +107,24 @@ read -r left top width height <<<"$(frame_geometry "$window")"
 check "a window off the screen comes back" yes "$([ $((left + width)) -le 1280 ] && [ "$left" -ge 0 ] && echo yes)"
 close_zumaro
 
+# About names the version and the date of the running executable, even renamed and touched.
+cp "$zumaro" "$work/zumaro-renamed"
+touch -d '2002-05-19 15:54:19' "$work/zumaro-renamed"
+copy "texte ordinaire"
+real_zumaro=$zumaro
+zumaro=$work/zumaro-renamed
+start_zumaro
+xdotool windowactivate --sync "$window" key alt+question
+sleep 0.3
+xdotool key a
+about=$(timeout 5 xdotool search --sync --onlyvisible --name '^ZUMARO Version' 2>/dev/null | head -n 1)
+title=$(xprop -id "$about" WM_NAME 2>/dev/null | sed -e 's/^[^"]*"//' -e 's/"$//')
+check "About shows the version and the executable's date" yes \
+  "$([[ "$title" == "ZUMARO Version 1.2.0 du "*2002*"15:54:19" ]] && echo yes || echo "$title")"
+xdotool windowactivate --sync "$about" key Return 2>/dev/null
+close_zumaro
+zumaro=$real_zumaro
+
 # A store that cannot be written is reported, and the window still closes.
 : >"$work/not-a-folder"
 XDG_CONFIG_HOME=$work/not-a-folder start_zumaro

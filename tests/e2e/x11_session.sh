@@ -2,9 +2,12 @@
 # Everything started here is ended by its process id when the sourcing script exits.
 started_pids=()
 end_started() {
-  local pid
-  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${started_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  local i
+  # The last started first: the clients before their X server.
+  for ((i = ${#started_pids[@]} - 1; i >= 0; i--)); do
+    kill "${started_pids[i]}" 2>/dev/null
+    wait "${started_pids[i]}" 2>/dev/null
+  done
   return 0
 }
 
