@@ -152,6 +152,29 @@ std::wstring Describe(const RECT& rect) {
          std::to_wstring(rect.right - rect.left) + L" " + std::to_wstring(rect.bottom - rect.top);
 }
 
+// The title of the first visible message box whose title starts with `start`.
+std::wstring BoxTitleStarting(const std::wstring& start) {
+  struct Search {
+    const std::wstring* start;
+    std::wstring title;
+  } search{&start, {}};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(data);
+        wchar_t text[256];
+        wchar_t className[64];
+        GetClassNameW(window, className, 64);
+        if (IsWindowVisible(window) && std::wcscmp(className, kBoxClass) == 0 &&
+            GetWindowTextW(window, text, 256) > 0 && std::wstring(text).rfind(*search->start, 0) == 0) {
+          search->title = text;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.title;
+}
+
 int CountBoxes(const wchar_t* title) {
   struct Search {
     const wchar_t* title;
@@ -312,6 +335,29 @@ int wmain(int argc, wchar_t** argv) {
   Check("a window off the screen comes back", back.left >= 0 && back.right <= GetSystemMetrics(SM_CXVIRTUALSCREEN),
         Utf8(Describe(back)));
   zumaro.close();
+
+  // About names the version and the date of the running executable, even renamed and touched.
+  const std::wstring renamed = L"Zumaro-renomme.exe";
+  CopyFileW(argv[1], renamed.c_str(), FALSE);
+  const HANDLE file = CreateFileW(renamed.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  SYSTEMTIME local{2002, 5, 0, 19, 15, 54, 19, 0};
+  SYSTEMTIME universal{};
+  FILETIME written{};
+  TzSpecificLocalTimeToSystemTime(nullptr, &local, &universal);
+  SystemTimeToFileTime(&universal, &written);
+  SetFileTime(file, nullptr, nullptr, &written);
+  CloseHandle(file);
+  Zumaro touched(renamed);
+  touched.start();
+  PostMessageW(touched.window, WM_COMMAND, 103, 0);  // mnuABOUT
+  std::wstring about;
+  WaitFor([&] { return !(about = BoxTitleStarting(L"ZUMARO Version 1.2.0 du ")).empty(); }, 3000);
+  Check("About shows the version and the executable's date",
+        about.find(L"2002") != std::wstring::npos && about.find(L":54:19") != std::wstring::npos, Utf8(about));
+  PostMessageW(FindWindowW(kBoxClass, about.c_str()), WM_CLOSE, 0, 0);
+  Pause(300);
+  touched.close();
+  DeleteFileW(renamed.c_str());
 
   std::printf("%d passed, %d failed\n", passes, failures);
   return failures == 0 ? 0 : 1;
