@@ -5,6 +5,7 @@
 // that a screenshot can be taken.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -152,48 +153,35 @@ std::wstring Describe(const RECT& rect) {
          std::to_wstring(rect.right - rect.left) + L" " + std::to_wstring(rect.bottom - rect.top);
 }
 
-// The title of the first visible message box whose title starts with `start`.
-std::wstring BoxTitleStarting(const std::wstring& start) {
-  struct Search {
-    const std::wstring* start;
-    std::wstring title;
-  } search{&start, {}};
+// The titles of the message boxes on the screen.
+std::vector<std::wstring> BoxTitles() {
+  std::vector<std::wstring> titles;
   EnumWindows(
       [](HWND window, LPARAM data) -> BOOL {
-        auto* search = reinterpret_cast<Search*>(data);
-        wchar_t text[256];
+        wchar_t title[256];
         wchar_t className[64];
         GetClassNameW(window, className, 64);
         if (IsWindowVisible(window) && std::wcscmp(className, kBoxClass) == 0 &&
-            GetWindowTextW(window, text, 256) > 0 && std::wstring(text).rfind(*search->start, 0) == 0) {
-          search->title = text;
-          return FALSE;
+            GetWindowTextW(window, title, 256) > 0) {
+          reinterpret_cast<std::vector<std::wstring>*>(data)->push_back(title);
         }
         return TRUE;
       },
-      reinterpret_cast<LPARAM>(&search));
-  return search.title;
+      reinterpret_cast<LPARAM>(&titles));
+  return titles;
 }
 
 int CountBoxes(const wchar_t* title) {
-  struct Search {
-    const wchar_t* title;
-    int count;
-  } search{title, 0};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* search = reinterpret_cast<Search*>(data);
-        wchar_t text[256];
-        wchar_t className[64];
-        GetClassNameW(window, className, 64);
-        if (IsWindowVisible(window) && GetWindowTextW(window, text, 256) > 0 && std::wcscmp(text, search->title) == 0 &&
-            std::wcscmp(className, kBoxClass) == 0) {
-          ++search->count;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.count;
+  const std::vector<std::wstring> titles = BoxTitles();
+  return static_cast<int>(std::count(titles.begin(), titles.end(), title));
+}
+
+// The title of a message box whose title starts with `start`, or nothing.
+std::wstring BoxTitleStarting(const std::wstring& start) {
+  for (const std::wstring& title : BoxTitles()) {
+    if (title.rfind(start, 0) == 0) return title;
+  }
+  return {};
 }
 
 HWND AwaitBox(const wchar_t* title, int ms) {
