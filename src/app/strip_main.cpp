@@ -47,15 +47,18 @@ bool FoldFile(const std::string& name, zumaro::Utf8StreamFolder& folder) {
     Complain("cannot open '" + name + "': " + std::strerror(errno));
     return false;
   }
+  int readError = 0;
   for (;;) {
     const std::size_t count = std::fread(folder.readBuffer(), 1, folder.readCapacity(), file);
+    if (std::ferror(file)) readError = errno != 0 ? errno : EIO;
     Write(folder.fold(count));
     if (count < folder.readCapacity()) break;
   }
   Write(folder.finish());
-  const bool readWell = std::ferror(file) == 0;
-  if (!readWell)
-    Complain("cannot read '" + (isStdin ? std::string("standard input") : name) + "': " + std::strerror(errno));
+  const bool readWell = readError == 0;
+  if (!readWell) {
+    Complain("cannot read '" + (isStdin ? std::string("standard input") : name) + "': " + std::strerror(readError));
+  }
   if (isStdin) {
     std::clearerr(stdin);
   } else {

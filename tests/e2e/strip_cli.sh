@@ -19,6 +19,10 @@ check "files in order, a missing one skipped" "$(printf 'premiere\nentree\ndeuxi
 check "exit code after a missing file" 1 "$code"
 grep -q "cannot open '$work/missing'" "$work/err" && check "names the missing file" ok ok || check "names the missing file" ok "$(cat "$work/err")"
 
+"$strip" "$work" >/dev/null 2>"$work/err"
+check "a folder is reported as unreadable" 1 "$?"
+grep -q "cannot read '$work': Is a directory" "$work/err" && check "names the folder" ok ok || check "names the folder" ok "$(cat "$work/err")"
+
 "$strip" --frobnicate </dev/null >/dev/null 2>"$work/err"
 check "unknown option exit code" 2 "$?"
 
