@@ -152,9 +152,8 @@ void Form1::applyOuterRectOnceFramed(int triesLeft) {
     QTimer::singleShot(kFrameWaitStepMs, this, [this, triesLeft] { applyOuterRectOnceFramed(triesLeft - 1); });
     return;
   }
-  const PixelRect outer = *pendingOuter_;
-  pendingOuter_.reset();
-  setOuterRect(outer);
+  setOuterRect(*pendingOuter_);
+  // Framed or not by now, the window keeps this size: a later show asks for nothing more.
   pendingOuter_.reset();
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QTimer>
-#include <memory>
 #include <optional>
 
 #include "window/form.h"
