@@ -12,7 +12,7 @@ echo "== format"
 find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
 
 echo "== build and test"
-cmake -S . -B build -G Ninja -DZUMARO_WERROR=ON >/dev/null
+cmake -S . -B build -G Ninja -DZUMARO_WERROR=ON -DZUMARO_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
