@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test:
-# the unit and end-to-end tests, the same unit tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the format check.
+# Installs what is missing, builds everything and runs every test: the format check, the unit
+# and end-to-end tests of the Linux build, the same unit tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the checks of the 32-bit Zumaro.exe, and the x86_64 Windows
+# build's tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
