@@ -73,6 +73,8 @@ void ConversionCycle::tick() {
 }
 
 void ConversionCycle::command() {
+  // A platform may deliver the command again from inside one of the cycle's boxes.
+  if (boxes_.anyOpen() || running_) return;
   const RunningFlag running(running_);
   trapped([&] {
     if (!form_.tag().empty()) {

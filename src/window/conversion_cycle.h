@@ -26,6 +26,7 @@ class ConversionCycle {
 
   // mnuZUMARO (Alt+K): restores the saved original when one is pending, else converts Text1.
   // Any failure, the closing tick included, ends it and is shown in the "BOUTON CMD1" box.
+  // Ignored while the cycle runs or one of its boxes is open.
   void command();
 
  private:

@@ -274,7 +274,10 @@ int wmain(int argc, wchar_t** argv) {
     zumaro.pressKeys({VK_MENU, 'K'});
     const HWND failure = AwaitBox(kFailureTitle, 5000);
     Check("the command reports a busy clipboard in its box", failure != nullptr);
+    Pause(1500);
+    Check("one box for one command", CountBoxes(kFailureTitle) == 1);
     PostMessageW(failure, WM_CLOSE, 0, 0);
+    WaitFor([] { return CountBoxes(kFailureTitle) == 0; }, 3000);
     CloseClipboard();
   }
   Pause(1500);

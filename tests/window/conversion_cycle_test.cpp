@@ -189,6 +189,20 @@ TEST_F(ConversionCycleTest, ScheduledTicksWaitWhileABoxIsOpen) {
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
 }
 
+TEST_F(ConversionCycleTest, ACommandDeliveredWhileItsFailureBoxIsOpenIsIgnored) {
+  copy(u"Noël");
+  cycle.tick();
+  cycle.command();
+  clipboard.failWrites = true;
+  form.whileBoxIsOpen = [&] {
+    clipboard.failWrites = false;  // the other program lets go while the box waits
+    cycle.command();
+  };
+  cycle.command();
+  EXPECT_EQ(form.boxes.size(), 1u);
+  expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
+}
+
 TEST_F(ConversionCycleTest, ANoticeOfItsOwnWriteDoesNotRunTheCycleAgain) {
   // Some platforms report a change of the clipboard while the write is still under way.
   struct ReportingClipboard : FakeClipboard {
