@@ -3,17 +3,12 @@
 #include <string_view>
 
 #include "folding/strip_accents.h"
+#include "window/ascii.h"
 #include "window/failure.h"
 #include "window/texts.h"
 
 namespace zumaro {
 namespace {
-
-std::u16string Widen(const char* ascii) {
-  std::u16string wide;
-  for (; *ascii != '\0'; ++ascii) wide.push_back(static_cast<unsigned char>(*ascii));
-  return wide;
-}
 
 // Marks the cycle as running for as long as it lives; nested runs leave it set.
 class RunningFlag {
@@ -115,7 +110,7 @@ void ConversionCycle::trapped(Step step) {
   } catch (const Failure& failure) {
     description = failure.description();
   } catch (const std::exception& failure) {
-    description = Widen(failure.what());
+    description = FromAscii(failure.what());
   } catch (...) {
     description = texts::kUnknownFailure;
   }

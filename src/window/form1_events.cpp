@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "window/ascii.h"
 #include "window/texts.h"
 #include "zumaro_version.h"
 
@@ -12,8 +13,6 @@ const char* const kTop = "TOP";
 const char* const kLeft = "LEFT";
 const char* const kWidth = "WIDTH";
 const char* const kHeight = "HEIGHT";
-
-std::u16string Ascii(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::u16string ManualText() {
   std::u16string text;
@@ -26,8 +25,7 @@ std::u16string ManualText() {
 
 std::u16string AboutTitle(const std::optional<std::u16string>& executableDate) {
   std::u16string title(texts::kAboutTitleStart);
-  title += Ascii(std::to_string(version::kMajor) + "." + std::to_string(version::kMinor) + "." +
-                 std::to_string(version::kPatch));
+  title += FromAscii(version::kText);
   if (executableDate) {
     title += texts::kAboutTitleDate;
     title += *executableDate;
@@ -38,7 +36,7 @@ std::u16string AboutTitle(const std::optional<std::u16string>& executableDate) {
 }  // namespace
 
 Form1Events::Form1Events(Clipboard& clipboard, Form& form, FormFrame& frame, SettingsStore& store)
-    : form_(form), frame_(frame), store_(store), boxes_(form), cycle_(clipboard, form, boxes_) {}
+    : frame_(frame), store_(store), boxes_(form), cycle_(clipboard, form, boxes_) {}
 
 void Form1Events::load() {
   cycle_.scheduledTick();

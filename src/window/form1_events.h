@@ -30,7 +30,6 @@ class Form1Events {
  private:
   Placement readPlacement();
 
-  Form& form_;
   FormFrame& frame_;
   SettingsStore& store_;
   ModalBoxes boxes_;
