@@ -1,12 +1,12 @@
 #include "window/qt/form1.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -59,7 +59,6 @@ Form1::Form1(SettingsStore& store) : Text1(new QPlainTextEdit), events_(clipboar
   setWindowIcon(QIcon(":/icons/zumaro.png"));
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::WindowStaysOnTopHint);
-  setAttribute(Qt::WA_QuitOnClose);
 
   auto* client = new QWidget;
   QPalette desktop = client->palette();
