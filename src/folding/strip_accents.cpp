@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "folding/accent_table.h"
+#include "folding/utf8_kernels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -114,7 +115,9 @@ std::u16string StripAccents(std::u16string_view text) {
   return result;
 }
 
-std::size_t StripAccentsUtf8(const char* in, std::size_t size, char* out) {
+namespace utf8_kernels {
+
+std::size_t FoldBaseline(const char* in, std::size_t size, char* out) {
   const auto* src = reinterpret_cast<const unsigned char*>(in);
   const auto* const end = src + size;
   char* dst = out;
@@ -163,6 +166,16 @@ std::size_t StripAccentsUtf8(const char* in, std::size_t size, char* out) {
     if (src != end) foldAtLead();
   }
   return static_cast<std::size_t>(dst - out);
+}
+
+}  // namespace utf8_kernels
+
+std::size_t StripAccentsUtf8(const char* in, std::size_t size, char* out) {
+#if defined(ZUMARO_HAS_AVX512_FOLDING)
+  static const bool avx512 = utf8_kernels::CanFoldWithAvx512();
+  if (avx512) return utf8_kernels::FoldAvx512(in, size, out);
+#endif
+  return utf8_kernels::FoldBaseline(in, size, out);
 }
 
 std::string StripAccentsUtf8(std::string_view text) {

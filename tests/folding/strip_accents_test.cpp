@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "folding/utf8_kernels.h"
 #include "utf8.h"
 
 namespace zumaro {
@@ -110,26 +113,61 @@ TEST(StripAccentsUtf8, PassesInvalidBytesThrough) {
   }
 }
 
-// The fast paths must match the plain loops at every length and alignment.
-TEST(StripAccents, FastPathsMatchTheReference) {
-  std::mt19937 random(20021905);
-  const std::u16string units = u"aZ @]}\n\u00BF\u00C0\u00C6\u00DF\u00E9\u00E6\u00FF\u0100\u0152\u3042\xD800\xDC00";
-  const std::string bytes = "aZ @\n\xC3\xC3\x80\xA9\x86\xBF\xC0\xE3\x81\x82";
+// Random texts of every length up to 200 from a few units, with the place of their first unit
+// moved too: the block loops must match the plain loops at every length and alignment.
+template <typename Text>
+std::vector<Text> RandomTexts(const Text& units, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<Text> texts;
   for (int round = 0; round < 3000; ++round) {
+    Text text(1 + random() % 8, units[0]);  // shifts the rest against the allocation's alignment
     const std::size_t length = random() % 200;
-    std::u16string text16;
-    std::string text8;
-    for (std::size_t i = 0; i < length; ++i) {
-      text16 += units[random() % units.size()];
-      text8 += bytes[random() % bytes.size()];
-    }
-    const std::size_t skip = length == 0 ? 0 : random() % length;
-    const std::u16string_view view16 = std::u16string_view(text16).substr(skip);
-    const std::string_view view8 = std::string_view(text8).substr(skip);
-    ASSERT_EQ(StripAccents(view16), reference::StripAccents(view16)) << round;
-    ASSERT_EQ(StripAccentsUtf8(view8), reference::StripAccentsUtf8(view8)) << round;
+    for (std::size_t i = 0; i < length; ++i) text += units[random() % units.size()];
+    texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+TEST(StripAccents, FastPathMatchesTheReference) {
+  const std::u16string units = u"aZ @]}\n\u00BF\u00C0\u00C6\u00DF\u00E9\u00E6\u00FF\u0100\u0152\u3042\xD800\xDC00";
+  for (const std::u16string& text : RandomTexts(units, 20021905)) {
+    ASSERT_EQ(StripAccents(text), reference::StripAccents(text)) << ToUtf8(text);
   }
 }
+
+// Every loop StripAccentsUtf8 may choose is checked on this processor, where it can run.
+struct Utf8Kernel {
+  const char* name;
+  std::size_t (*fold)(const char* in, std::size_t size, char* out);
+  bool available;
+};
+
+std::vector<Utf8Kernel> Utf8Kernels() {
+  std::vector<Utf8Kernel> kernels = {{"Baseline", utf8_kernels::FoldBaseline, true}};
+#if defined(ZUMARO_HAS_AVX512_FOLDING)
+  kernels.push_back({"Avx512", utf8_kernels::FoldAvx512, utf8_kernels::CanFoldWithAvx512()});
+#endif
+  return kernels;
+}
+
+class Utf8KernelTest : public ::testing::TestWithParam<Utf8Kernel> {};
+
+TEST_P(Utf8KernelTest, MatchesTheReferenceWithinTheInputsSize) {
+  if (!GetParam().available) GTEST_SKIP() << "this processor cannot run it";
+  // Lead bytes with trail bytes that fold to one letter, to two (Æ) or stay (ß), alone or at ends.
+  const std::string bytes = "aZ @\n\xC3\xC3\x80\xA9\x86\x9F\xBF\xC0\xE3\x81\x82";
+  for (const std::string& text : RandomTexts(bytes, 19052002)) {
+    // Both buffers hold exactly the text, so that the sanitizer build catches a step past them.
+    const auto in = std::make_unique<char[]>(text.size());
+    const auto out = std::make_unique<char[]>(text.size());
+    std::copy(text.begin(), text.end(), in.get());
+    const std::size_t written = GetParam().fold(in.get(), text.size(), out.get());
+    ASSERT_EQ(std::string(out.get(), written), reference::StripAccentsUtf8(text)) << ::testing::PrintToString(text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StripAccentsUtf8, Utf8KernelTest, ::testing::ValuesIn(Utf8Kernels()),
+                         [](const ::testing::TestParamInfo<Utf8Kernel>& kernel) { return kernel.param.name; });
 
 }  // namespace
 }  // namespace zumaro
