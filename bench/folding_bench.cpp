@@ -10,6 +10,7 @@
 #include <string>
 
 #include "folding/strip_accents.h"
+#include "folding/utf8_kernels.h"
 
 namespace {
 
@@ -79,11 +80,12 @@ void BM_MemcpyUtf8(benchmark::State& state) {
   Label(state, in.size());
 }
 
-void BM_StripAccentsUtf8(benchmark::State& state) {
+template <std::size_t (*Fold)(const char*, std::size_t, char*)>
+void BM_FoldUtf8(benchmark::State& state) {
   const std::string& in = Corpus(static_cast<int>(state.range(0)));
   std::string out(in.size() + kSkew, 'x');
   for (auto _ : state) {
-    benchmark::DoNotOptimize(zumaro::StripAccentsUtf8(in.data(), in.size(), out.data() + kSkew));
+    benchmark::DoNotOptimize(Fold(in.data(), in.size(), out.data() + kSkew));
     benchmark::ClobberMemory();
   }
   Label(state, in.size());
@@ -125,7 +127,9 @@ void BM_ReferenceUtf16(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_MemcpyUtf8)->Arg(0)->Arg(1);
-BENCHMARK(BM_StripAccentsUtf8)->Arg(0)->Arg(1);
+// What this processor runs, then the loop of processors without AVX-512.
+BENCHMARK(BM_FoldUtf8<zumaro::StripAccentsUtf8>)->Name("BM_StripAccentsUtf8")->Arg(0)->Arg(1);
+BENCHMARK(BM_FoldUtf8<zumaro::utf8_kernels::FoldBaseline>)->Name("BM_BaselineUtf8")->Arg(0)->Arg(1);
 BENCHMARK(BM_ReferenceUtf8)->Arg(0)->Arg(1);
 BENCHMARK(BM_MemcpyUtf16)->Arg(0)->Arg(1);
 BENCHMARK(BM_StripAccentsUtf16)->Arg(0)->Arg(1);
