@@ -132,22 +132,28 @@ void Form1::messageBox(std::u16string_view prompt, MessageIcon icon, std::u16str
   box.exec();
 }
 
-PixelRect Form1::outerRect() const { return ToPixelRect(frameGeometry()); }
-
-void Form1::setOuterRect(const PixelRect& outer) {
+QMargins Form1::frameMargins() const {
+  if (const std::optional<QMargins> extents = FrameExtents(*this)) return *extents;
   const QRect frame = frameGeometry();
   const QRect client = geometry();
-  const int extraWidth = frame.width() - client.width();
-  const int extraHeight = frame.height() - client.height();
-  move(outer.left, outer.top);
-  resize(std::max(1, outer.width - extraWidth), std::max(1, outer.height - extraHeight));
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
+}
+
+PixelRect Form1::outerRect() const { return ToPixelRect(geometry().marginsAdded(frameMargins())); }
+
+void Form1::setOuterRect(const PixelRect& outer) {
+  const QMargins margins = frameMargins();
+  const QRect client = QRect(outer.left, outer.top, outer.width, outer.height).marginsRemoved(margins);
+  // The client's own rectangle: the window manager puts the frame around it where it was.
+  setGeometry(client.left(), client.top(), std::max(1, client.width()), std::max(1, client.height()));
   // Until the window manager has framed the window, its frame's size is not known.
-  if (!isVisible() || frame == client) pendingOuter_ = outer;
+  if (!isVisible() || margins.isNull()) pendingOuter_ = outer;
 }
 
 void Form1::applyOuterRectOnceFramed(int triesLeft) {
   if (!pendingOuter_) return;
-  if (frameGeometry() == geometry() && triesLeft > 0) {
+  if (frameMargins().isNull() && triesLeft > 0) {
     QTimer::singleShot(kFrameWaitStepMs, this, [this, triesLeft] { applyOuterRectOnceFramed(triesLeft - 1); });
     return;
   }

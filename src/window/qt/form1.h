@@ -46,6 +46,8 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
  private:
   void buildMenu();
   void applyOuterRectOnceFramed(int triesLeft);
+  // What the window manager's frame adds on each side of the client area.
+  QMargins frameMargins() const;
 
   QtClipboard clipboard_;
   std::u16string Tag;

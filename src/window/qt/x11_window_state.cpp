@@ -87,4 +87,21 @@ void KeepAbove(QWidget& window) {
                 Atom(connection, "_NET_WM_STATE_STAYS_ON_TOP"));
 }
 
+std::optional<QMargins> FrameExtents(const QWidget& window) {
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return std::nullopt;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, id, Atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+      nullptr);
+  std::optional<QMargins> extents;
+  if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) == 4 * sizeof(uint32_t)) {
+    const auto* widths = static_cast<const uint32_t*>(xcb_get_property_value(reply));  // left, right, top, bottom
+    extents = QMargins(static_cast<int>(widths[0]), static_cast<int>(widths[2]), static_cast<int>(widths[1]),
+                       static_cast<int>(widths[3]));
+  }
+  free(reply);
+  return extents;
+}
+
 }  // namespace zumaro::qt

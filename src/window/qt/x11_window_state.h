@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QMargins>
+#include <optional>
+
 class QWidget;
 
 namespace zumaro::qt {
@@ -12,5 +15,10 @@ void SkipTaskbar(QWidget& window);
 
 // Asks the window manager to keep the shown window above all others.
 void KeepAbove(QWidget& window);
+
+// The widths of the frame the window manager put around the window, as it announces them
+// (_NET_FRAME_EXTENTS); nothing before it has framed the window. Read from the server each
+// time: Qt's own frame margins may keep the value from before the window was framed.
+std::optional<QMargins> FrameExtents(const QWidget& window);
 
 }  // namespace zumaro::qt
