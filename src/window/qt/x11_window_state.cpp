@@ -90,10 +90,11 @@ void KeepAbove(QWidget& window) {
 std::optional<QMargins> FrameExtents(const QWidget& window) {
   xcb_connection_t* connection = Connection();
   if (connection == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return std::nullopt;
+  // Asked on every resize, so the atom is looked up once.
+  static const xcb_atom_t frameExtents = Atom(connection, "_NET_FRAME_EXTENTS");
   const auto id = static_cast<xcb_window_t>(window.winId());
   xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, id, Atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
-      nullptr);
+      connection, xcb_get_property(connection, 0, id, frameExtents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
   std::optional<QMargins> extents;
   if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) == 4 * sizeof(uint32_t)) {
     const auto* widths = static_cast<const uint32_t*>(xcb_get_property_value(reply));  // left, right, top, bottom
