@@ -21,6 +21,10 @@ inline constexpr std::array<std::string_view, 64> kAccentTable = {
     "0", "u", "u", "u", "u", "y", "p",  "y",  // ø ù ú û ü ý þ ÿ
 };
 
+// Every character of the table is encoded in UTF-8 as this lead byte followed by the trail
+// byte 0x80 + (c - 0xC0).
+inline constexpr unsigned char kUtf8Lead = 0xC3;
+
 constexpr bool IsInAccentTable(char32_t c) { return c >= kFirstFolded && c <= kLastFolded; }
 
 // What the table appends for c; empty when c stays as it is.

@@ -14,8 +14,6 @@
 namespace zumaro {
 namespace {
 
-// Every character of the table is encoded in UTF-8 as 0xC3 followed by 0x80 + (c - 0xC0).
-constexpr unsigned char kUtf8Lead = 0xC3;
 constexpr bool IsUtf8Trail(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
 
 // What one character of the table becomes, in the code units of one encoding.

@@ -49,7 +49,7 @@ bool CanFoldWithAvx512() {
 ZUMARO_AVX512 std::size_t FoldAvx512(const char* in, std::size_t size, char* out) {
   const __m512i trailFoldings = _mm512_load_si512(kTrailFoldings.data());
   const __m512i leadFoldings = _mm512_load_si512(kLeadFoldings.data());
-  const __m512i lead = _mm512_set1_epi8(static_cast<char>(0xC3));
+  const __m512i lead = _mm512_set1_epi8(static_cast<char>(kUtf8Lead));
   const __m512i pastTrails = _mm512_set1_epi8(static_cast<char>(0xC0));  // 0x80..0xBF are below it, signed
   const char* src = in;
   const char* const end = in + size;

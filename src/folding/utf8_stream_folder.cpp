@@ -1,10 +1,11 @@
 #include "folding/utf8_stream_folder.h"
 
+#include "folding/accent_table.h"
 #include "folding/strip_accents.h"
 
 namespace zumaro {
 namespace {
-constexpr char kLeadOfFoldable = static_cast<char>(0xC3);
+constexpr char kLeadOfFoldable = static_cast<char>(kUtf8Lead);
 }
 
 Utf8StreamFolder::Utf8StreamFolder(std::size_t chunkSize)
