@@ -61,12 +61,17 @@ class Clipboard {
 
   static void Set(HWND owner, const std::wstring& text) {
     if (!Open(owner)) return;
+    Write(text);
+    CloseClipboard();
+  }
+
+  // Puts `text` on a clipboard this program has open.
+  static void Write(const std::wstring& text) {
     EmptyClipboard();
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
     std::wcscpy(static_cast<wchar_t*>(GlobalLock(memory)), text.c_str());
     GlobalUnlock(memory);
     if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
-    CloseClipboard();
   }
 
   static std::wstring Get(HWND owner) {
@@ -260,9 +265,11 @@ int wmain(int argc, wchar_t** argv) {
   CheckEqual("Alt+K converts again", L"Ca coute 3 X 4 € — Ελληνικά",
              Clipboard::Await(self, L"Ca coute 3 X 4 € — Ελληνικά", 3000));
 
-  // Another program holds the clipboard open: the tick waits, and converts once it is free.
-  Clipboard::Set(self, L"@]}été");
+  // Another program copies a text and keeps the clipboard open: the tick waits, and converts
+  // once it is free. The text is written with the clipboard held, so that no tick can read it
+  // before it is busy.
   if (Clipboard::Open(self)) {
+    Clipboard::Write(L"@]}été");
     Pause(2500);
     CloseClipboard();
   }
