@@ -44,7 +44,7 @@ copy "@]}Élève à Noël"
 start_zumaro
 check "the window opens" yes "$([ -n "$window" ] && echo yes)"
 check "a prefixed text is converted at start" "Eleve a Noel" "$(await_clipboard "Eleve a Noel" 3)"
-check "first start opens at 100, 100 twips, 2500 x 2500 twips" "7 7 167 167" "$(frame_geometry "$window")"
+check "first start opens at 100, 100 twips, 2500 x 2500 twips" "7 7 167 167" "$(await_frame_geometry "$window" "7 7 167 167" 5)"
 states=$(xprop -id "$window" _NET_WM_STATE)
 check "kept above other windows" yes "$(grep -q _NET_WM_STATE_ABOVE <<<"$states" && echo yes)"
 check "no taskbar button" yes "$(grep -q _NET_WM_STATE_SKIP_TASKBAR <<<"$states" && echo yes)"
@@ -95,8 +95,7 @@ stored=$(grep -E '^(TOP|LEFT|WIDTH|HEIGHT)=' "$XDG_CONFIG_HOME/PELMIRA.conf" | s
 check "placement saved in twips" "HEIGHT=$((height * 15)) LEFT=$((left * 15)) TOP=$((top * 15)) WIDTH=$((width * 15)) " "$stored"
 copy "texte ordinaire"
 start_zumaro
-sleep 0.5
-check "placement restored" "$moved" "$(frame_geometry "$window")"
+check "placement restored" "$moved" "$(await_frame_geometry "$window" "$moved" 5)"
 close_zumaro
 
 # A placement on a monitor that is gone comes back onto the screen.

@@ -80,3 +80,16 @@ frame_geometry() {
   xwininfo -id "$frame" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
     /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
 }
+
+# Waits up to $3 seconds for window $1's frame to stand at $2 ("left top width height"): the
+# window manager frames a new window, then the program moves it into place. Prints where it is.
+await_frame_geometry() {
+  local deadline=$((SECONDS + $3)) now
+  while :; do
+    now=$(frame_geometry "$1")
+    [ "$now" == "$2" ] && break
+    [ $SECONDS -ge $deadline ] && break
+    sleep 0.05
+  done
+  printf '%s' "$now"
+}

@@ -27,7 +27,7 @@ const QColor kDesktopColour(58, 110, 165);
 const QColor kScrollBarColour(212, 208, 200);
 
 // How long to wait for the window manager to frame the window before trusting its size.
-constexpr int kFrameWaitTries = 40;
+constexpr int kFrameWaitTries = 120;  // 3 s: a busy machine may frame it late
 constexpr int kFrameWaitStepMs = 25;
 
 QMessageBox::Icon BoxIcon(MessageIcon icon) {
