@@ -44,17 +44,22 @@ copy() {
 
 paste() { xclip -o -selection clipboard 2>/dev/null; }
 
-# Waits up to $2 seconds for the clipboard to hold $1; prints what it holds in the end.
-await_clipboard() {
-  local deadline=$((SECONDS + $2)) now
+# Runs the command after $1 $2 until it prints $1 or $2 seconds have passed; prints what it
+# printed last.
+await_output() {
+  local expected=$1 deadline=$((SECONDS + $2)) now
+  shift 2
   while :; do
-    now=$(paste)
-    [ "$now" == "$1" ] && break
+    now=$("$@")
+    [ "$now" == "$expected" ] && break
     [ $SECONDS -ge $deadline ] && break
     sleep 0.05
   done
   printf '%s' "$now"
 }
+
+# Waits up to $2 seconds for the clipboard to hold $1; prints what it holds in the end.
+await_clipboard() { await_output "$1" "$2" paste; }
 
 # Waits up to $2 seconds for a window titled exactly $1; prints its id.
 await_window() {
@@ -83,13 +88,4 @@ frame_geometry() {
 
 # Waits up to $3 seconds for window $1's frame to stand at $2 ("left top width height"): the
 # window manager frames a new window, then the program moves it into place. Prints where it is.
-await_frame_geometry() {
-  local deadline=$((SECONDS + $3)) now
-  while :; do
-    now=$(frame_geometry "$1")
-    [ "$now" == "$2" ] && break
-    [ $SECONDS -ge $deadline ] && break
-    sleep 0.05
-  done
-  printf '%s' "$now"
-}
+await_frame_geometry() { await_output "$2" "$3" frame_geometry "$1"; }
