@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,9 +12,13 @@ class Clipboard {
  public:
   virtual ~Clipboard() = default;
 
+  // A number that changes whenever the clipboard's content changes, the tool's own writes
+  // included: an unchanged clipboard is not read again.
+  virtual std::uint64_t sequence() = 0;
   virtual bool hasText() = 0;
   virtual std::u16string text() = 0;
-  // Clears the clipboard, then puts `text` there as its only content.
+  // Puts `text` there as the clipboard's only content, in one step: the clipboard is never
+  // seen empty in between.
   virtual void replaceText(std::u16string_view text) = 0;
   // True when the text is a password manager's secret: it is neither shown nor converted.
   virtual bool isSecret() { return false; }

@@ -1,7 +1,5 @@
 #include "window/conversion_cycle.h"
 
-#include <string_view>
-
 #include "folding/strip_accents.h"
 #include "window/ascii.h"
 #include "window/failure.h"
@@ -10,95 +8,120 @@
 namespace zumaro {
 namespace {
 
-// Marks the cycle as running for as long as it lives; nested runs leave it set.
+// Marks the cycle as running for as long as it lives.
 class RunningFlag {
  public:
-  explicit RunningFlag(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
-  ~RunningFlag() { flag_ = before_; }
+  explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~RunningFlag() { flag_ = false; }
   RunningFlag(const RunningFlag&) = delete;
   RunningFlag& operator=(const RunningFlag&) = delete;
 
  private:
   bool& flag_;
-  bool before_;
 };
 
 }  // namespace
 
+std::u16string_view WithoutPrefixes(std::u16string_view text) {
+  while (text.starts_with(texts::kAutomationPrefix)) text.remove_prefix(texts::kAutomationPrefix.size());
+  return text;
+}
+
 ConversionCycle::ConversionCycle(Clipboard& clipboard, Form& form, ModalBoxes& boxes)
     : clipboard_(clipboard), form_(form), boxes_(boxes) {}
 
-void ConversionCycle::scheduledTick() noexcept {
-  if (boxes_.anyOpen() || running_) return;
-  try {
-    tick();
-  } catch (...) {
-    // Another program may hold the clipboard for a moment: the next tick reads it again.
-  }
-}
-
-void ConversionCycle::tick() {
-  const RunningFlag running(running_);
-  if (!clipboard_.hasText()) {
-    refusedText_.reset();
-    return;
-  }
-  if (clipboard_.isSecret()) return;
-
-  const std::u16string text = clipboard_.text();
-  const std::u16string_view whole = text;
-  const bool prefixed = whole.starts_with(texts::kAutomationPrefix);
-  const std::u16string_view shown = prefixed ? whole.substr(texts::kAutomationPrefix.size()) : whole;
-  // Rewriting the same text would throw away the user's scroll position and selection.
-  if (form_.text1() != shown) form_.setText1(shown);
-
-  if (!prefixed) {
-    refusedText_.reset();
-    return;
-  }
-  if (refusedText_ == text) return;
-  // A prefixed text is always a new message to convert, even while an older one is pending.
-  trapped([&] {
-    if (!convert()) {
-      refusedText_ = text;
-      return;
+void ConversionCycle::tick() noexcept {
+  // The platform may report the cycle's own write while it is under way.
+  if (running_) return;
+  {
+    const RunningFlag running(running_);
+    try {
+      const std::uint64_t sequence = clipboard_.sequence();
+      if (sequence == seenSequence_) return;
+      if (!clipboard_.hasText() || clipboard_.isSecret()) {
+        seenSequence_ = sequence;
+        return;
+      }
+      const std::u16string text = clipboard_.text();
+      seenSequence_ = sequence;
+      const std::u16string_view cut = WithoutPrefixes(text);
+      // Rewriting the same text would throw away the user's scroll position and selection.
+      if (form_.text1() != cut) form_.setText1(cut);
+      // A prefixed text is always a new message to convert, even while an older one is pending.
+      if (cut.size() != text.size()) trapped([&] { convert(std::u16string(cut)); });
+    } catch (...) {
+      // Another program may hold the clipboard for a moment: the next tick reads it again.
     }
-    tick();
-  });
+  }
+  showDueBox();
 }
 
-void ConversionCycle::command() {
+void ConversionCycle::command() noexcept {
   // A platform may deliver the command again from inside one of the cycle's boxes.
   if (boxes_.anyOpen() || running_) return;
-  const RunningFlag running(running_);
-  trapped([&] {
-    if (!form_.tag().empty()) {
-      restore();
-    } else if (!convert()) {
-      return;
-    }
-    tick();
-  });
+  {
+    const RunningFlag running(running_);
+    trapped([&] {
+      if (!form_.tag().empty()) {
+        restore();
+      } else if (!clipboard_.hasText() || clipboard_.isSecret()) {
+        // A picture, nothing, or a password manager's secret: nothing of the user's is replaced.
+        refuse();
+      } else {
+        convert(form_.text1());
+      }
+    });
+  }
+  showDueBox();
 }
 
-bool ConversionCycle::convert() {
-  const std::u16string original = form_.text1();
-  if (original.empty()) {
-    boxes_.show(texts::kNothingToConvertPrompt, MessageIcon::Critical, texts::kNothingToConvertTitle);
-    return false;
+void ConversionCycle::refuse() {
+  dueBox_ = DueBox{std::u16string(texts::kNothingToConvertPrompt), texts::kNothingToConvertTitle};
+}
+
+void ConversionCycle::showDueBox() noexcept {
+  if (!dueBox_) return;
+  const DueBox box = std::move(*dueBox_);
+  dueBox_.reset();
+  try {
+    // Ticks go on while the box waits for its OK.
+    boxes_.show(box.prompt, MessageIcon::Critical, box.title);
+  } catch (...) {
+    // Nothing is left to tell the user with.
   }
-  // Folded before the clipboard is touched, so a failure here leaves the user's text in place.
+}
+
+void ConversionCycle::convert(const std::u16string& original) {
+  if (original.empty()) {
+    refuse();
+    return;
+  }
   const std::u16string folded = StripAccents(original);
+  write(folded);
   form_.setTag(original);
-  clipboard_.replaceText(folded);
   form_.setCommandCaption(texts::kCaptionUnkill);
-  return true;
+  form_.setText1(folded);
 }
 
 void ConversionCycle::restore() {
-  clipboard_.replaceText(form_.tag());
+  const std::u16string original = form_.tag();
+  write(original);
   form_.setTag({});
   form_.setCommandCaption(texts::kCaptionKill);
+  form_.setText1(original);
+}
+
+void ConversionCycle::write(std::u16string_view text) {
+  clipboard_.replaceText(text);
+  // A system may refuse the write without saying so: the clipboard then holds the old text.
+  // When it cannot be read back, the write counts as done, so that the original stays saved.
+  bool refused = false;
+  try {
+    refused = !clipboard_.hasText() || clipboard_.text() != text;
+  } catch (...) {
+  }
+  if (refused) throw Failure(std::u16string(texts::kWriteRefused));
+  seenSequence_ = clipboard_.sequence();
 }
 
 template <typename Step>
@@ -114,7 +137,7 @@ void ConversionCycle::trapped(Step step) {
   } catch (...) {
     description = texts::kUnknownFailure;
   }
-  boxes_.show(description, MessageIcon::Critical, texts::kCommandFailureTitle);
+  dueBox_ = DueBox{std::move(description), texts::kCommandFailureTitle};
 }
 
 }  // namespace zumaro

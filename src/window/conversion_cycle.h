@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "window/clipboard.h"
 #include "window/form.h"
@@ -11,37 +13,49 @@ namespace zumaro {
 
 // Mirrors the clipboard's text into Text1, converts it to plain letters on request or when it
 // starts with the automation prefix, and puts the saved original back.
+//
+// The walk is flat: one look at the clipboard for each change of its content, at most one
+// conversion for each look, and nothing calls itself, whatever another program puts there.
 class ConversionCycle {
  public:
   ConversionCycle(Clipboard& clipboard, Form& form, ModalBoxes& boxes);
 
-  // Timer1, the load and the clipboard's change notices. Waits while one of the tool's boxes
-  // is open or the cycle is already running (the platform may report the cycle's own write
-  // at once); a clipboard that cannot be read now is read again at the next tick.
-  void scheduledTick() noexcept;
-
-  // One tick: Text1 takes the clipboard's text, and a prefixed text is cut and converted.
-  // Failures outside the conversion itself reach the caller.
-  void tick();
+  // Timer1, the load and the clipboard's change notices. Text1 takes a new clipboard text,
+  // cut of every leading prefix; a text that had the prefix is converted. A clipboard that
+  // cannot be read now is read again at the next tick.
+  void tick() noexcept;
 
   // mnuZUMARO (Alt+K): restores the saved original when one is pending, else converts Text1.
-  // Any failure, the closing tick included, ends it and is shown in the "BOUTON CMD1" box.
-  // Ignored while the cycle runs or one of its boxes is open.
-  void command();
+  // A failure ends it and is shown in the "BOUTON CMD1" box. Ignored while the cycle runs or
+  // one of its boxes is open.
+  void command() noexcept;
 
  private:
-  // Returns false when Text1 held nothing to convert (the refusal box was shown).
-  bool convert();
+  void convert(const std::u16string& original);
   void restore();
+  // Writes `text` and makes sure the clipboard holds it; the state changes only after this.
+  void write(std::u16string_view text);
+  void refuse();
+  // Any failure of `step` becomes the "BOUTON CMD1" box, shown once the step is over.
   template <typename Step>
   void trapped(Step step);
+  void showDueBox() noexcept;
+
+  struct DueBox {
+    std::u16string prompt;
+    std::u16string_view title;
+  };
 
   Clipboard& clipboard_;
   Form& form_;
   ModalBoxes& boxes_;
-  // The prefixed clipboard text whose refusal was shown; it is not refused again until it changes.
-  std::optional<std::u16string> refusedText_;
+  // The clipboard's sequence number when it was last looked at.
+  std::optional<std::uint64_t> seenSequence_;
   bool running_ = false;
+  std::optional<DueBox> dueBox_;
 };
+
+// The text with every automation prefix at its start cut off.
+std::u16string_view WithoutPrefixes(std::u16string_view text);
 
 }  // namespace zumaro

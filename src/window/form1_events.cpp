@@ -39,7 +39,7 @@ Form1Events::Form1Events(Clipboard& clipboard, Form& form, FormFrame& frame, Set
     : frame_(frame), store_(store), boxes_(form), cycle_(clipboard, form, boxes_) {}
 
 void Form1Events::load() {
-  cycle_.scheduledTick();
+  cycle_.tick();
   const double dpi = frame_.dotsPerInch();
   frame_.setOuterRect(BringOntoScreen(PixelsFromPlacement(readPlacement(), dpi), frame_.workAreas()));
 }
@@ -74,7 +74,7 @@ void Form1Events::unload() {
   store_.write(kHeight, FormatTwips(placement.height));
 }
 
-void Form1Events::timer() { cycle_.scheduledTick(); }
+void Form1Events::timer() { cycle_.tick(); }
 
 void Form1Events::mnuZUMARO_Click() { cycle_.command(); }
 

@@ -24,6 +24,8 @@ inline constexpr std::u16string_view kNothingToConvertPrompt =
 inline constexpr std::u16string_view kNothingToConvertTitle = u"DESOLE JE N'AI RIEN A TRAITER, CHER MAITRE ADORE";
 inline constexpr std::u16string_view kCommandFailureTitle = u"BOUTON CMD1";
 inline constexpr std::u16string_view kUnknownFailure = u"Erreur inattendue";
+inline constexpr std::u16string_view kWriteRefused =
+    u"Le presse-papiers a refusé le texte : il garde ce qu'il contenait avant.";
 
 inline constexpr std::array<std::u16string_view, 7> kManualLines = {
     u"Pour automatiser la Procédure",

@@ -69,22 +69,27 @@ TEST_F(ConversionCycleTest, RestoresWithoutConsultingText1) {
   expectState(u"été", u"été", u"", u"&Kill");
 }
 
-TEST_F(ConversionCycleTest, KeepsText1WhenTheClipboardHoldsNoTextAndConvertsIt) {
+TEST_F(ConversionCycleTest, KillWithoutTextOnTheClipboardRefusesAndWritesNothing) {
   copy(u"Çà");
   cycle.tick();
   clipboard.content.reset();  // a picture was copied
   cycle.tick();
   EXPECT_EQ(form.Text1, u"Çà");
   cycle.command();
-  expectState(u"Ca", u"Ca", u"Çà", u"Un&Kill");
+  EXPECT_EQ(form.boxes, std::vector<ShownBox>{kRefusal});
+  EXPECT_FALSE(clipboard.content.has_value());
+  EXPECT_EQ(form.Tag, u"");
+  EXPECT_EQ(clipboard.writes, 0);
 }
 
-TEST_F(ConversionCycleTest, OverwritesTypedTextButLeavesAnUnchangedTextAlone) {
+TEST_F(ConversionCycleTest, ReadsTheClipboardOnlyWhenItChanges) {
   copy(u"copié");
   cycle.tick();
-  cycle.tick();
-  EXPECT_EQ(form.text1Writes, 1);
   form.Text1 = u"tapé";
+  cycle.tick();
+  EXPECT_EQ(form.Text1, u"tapé");
+  EXPECT_EQ(form.text1Writes, 1);
+  clipboard.changed();  // the same text copied again
   cycle.tick();
   EXPECT_EQ(form.Text1, u"copié");
 }
@@ -119,10 +124,17 @@ TEST_F(ConversionCycleTest, APrefixedTextCopiedWhileAConversionIsPendingIsConver
   expectState(u"deuxieme", u"deuxieme", u"deuxième", u"Un&Kill");
 }
 
-TEST_F(ConversionCycleTest, ATextWithTwoPrefixesEndsConvertedOnce) {
-  copy(u"@]}@]}abc");
-  cycle.tick();
-  expectState(u"abc", u"abc", u"abc", u"Un&Kill");
+TEST_F(ConversionCycleTest, EveryLeadingPrefixIsCutAndTheTextConvertedOnce) {
+  for (const std::size_t prefixes : {2u, 100000u}) {
+    std::u16string text;
+    for (std::size_t i = 0; i < prefixes; ++i) text += u"@]}";
+    copy(text + u"@]ébc");
+    cycle.tick();
+    expectState(u"@]ebc", u"@]ebc", u"@]ébc", u"Un&Kill");
+    EXPECT_EQ(clipboard.writes, 1);
+    clipboard.writes = 0;
+    form.Tag.clear();
+  }
   EXPECT_TRUE(form.boxes.empty());
 }
 
@@ -135,58 +147,95 @@ TEST_F(ConversionCycleTest, ConvertsTextsOfAnyLength) {
 }
 
 TEST_F(ConversionCycleTest, LeavesASecretAlone) {
-  copy(u"@]}motdepasse");
+  copy(u"mot affiché");
+  cycle.tick();
+  copy(u"@]}motdepassé");
   clipboard.secret = true;
   cycle.tick();
-  expectState(u"@]}motdepasse", u"", u"", u"&Kill");
+  expectState(u"@]}motdepassé", u"mot affiché", u"", u"&Kill");
+  cycle.command();
+  EXPECT_EQ(form.boxes, std::vector<ShownBox>{kRefusal});
+  expectState(u"@]}motdepassé", u"mot affiché", u"", u"&Kill");
+  EXPECT_EQ(clipboard.writes, 0);
 }
 
-TEST_F(ConversionCycleTest, AFailedWriteIsShownAndLeavesTheClipboardAsItWas) {
+const ShownBox kLocked{u"Presse-papiers verrouillé", MessageIcon::Critical, u"BOUTON CMD1"};
+const ShownBox kRefusedWrite{std::u16string(texts::kWriteRefused), MessageIcon::Critical, u"BOUTON CMD1"};
+
+TEST_F(ConversionCycleTest, AFailedKillChangesNothingAndLosesNoText) {
   copy(u"Noël");
   cycle.tick();
   clipboard.failWrites = true;
   cycle.command();
-  EXPECT_EQ(form.boxes, (std::vector<ShownBox>{{u"Presse-papiers verrouillé", MessageIcon::Critical, u"BOUTON CMD1"}}));
-  EXPECT_EQ(clipboard.content, u"Noël");
-  EXPECT_EQ(form.caption, u"&Kill");
+  EXPECT_EQ(form.boxes, std::vector<ShownBox>{kLocked});
+  expectState(u"Noël", u"Noël", u"", u"&Kill");
 
-  // The saved original is kept, so the next command puts it back.
+  // The user copies something else: Kill converts it, and nothing older comes back over it.
+  clipboard.failWrites = false;
+  copy(u"Bonjour à vous");
+  cycle.tick();
+  cycle.command();
+  expectState(u"Bonjour a vous", u"Bonjour a vous", u"Bonjour à vous", u"Un&Kill");
+}
+
+TEST_F(ConversionCycleTest, AFailedUnkillKeepsTheSavedOriginal) {
+  copy(u"@]}Noël");
+  cycle.tick();
+  clipboard.failWrites = true;
+  cycle.command();
+  EXPECT_EQ(form.boxes, std::vector<ShownBox>{kLocked});
+  expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
   clipboard.failWrites = false;
   cycle.command();
   expectState(u"Noël", u"Noël", u"", u"&Kill");
 }
 
-TEST_F(ConversionCycleTest, AFailureInTheClosingTickEndsTheCommand) {
+TEST_F(ConversionCycleTest, AWriteTheSystemDropsIsAFailureShownOnceForEachCopy) {
+  clipboard.ignoreWrites = true;
+  copy(u"@]}Noël");
+  for (int i = 0; i < 5; ++i) cycle.tick();
+  EXPECT_EQ(form.boxes, std::vector<ShownBox>{kRefusedWrite});
+  expectState(u"@]}Noël", u"Noël", u"", u"&Kill");
+
+  clipboard.ignoreWrites = false;
+  clipboard.changed();  // copied again
+  cycle.tick();
+  expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
+  EXPECT_EQ(form.boxes.size(), 1u);
+}
+
+TEST_F(ConversionCycleTest, AWriteThatCannotBeReadBackCountsAsDone) {
   copy(u"@]}Noël");
   clipboard.failReadsAfterWrite = true;
   cycle.tick();
-  EXPECT_EQ(form.boxes, (std::vector<ShownBox>{{u"Presse-papiers occupé", MessageIcon::Critical, u"BOUTON CMD1"}}));
-  expectState(u"Noel", u"Noël", u"Noël", u"Un&Kill");
+  EXPECT_TRUE(form.boxes.empty());
+  expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
 }
 
-TEST_F(ConversionCycleTest, ScheduledTicksWaitForTheNextTickWhenTheClipboardIsBusy) {
+TEST_F(ConversionCycleTest, ABusyClipboardIsReadAgainAtTheNextTick) {
   copy(u"@]}Noël");
   clipboard.failReads = true;
-  cycle.scheduledTick();
+  cycle.tick();
   EXPECT_TRUE(form.boxes.empty());
   clipboard.failReads = false;
-  cycle.scheduledTick();
+  cycle.tick();
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
 }
 
-TEST_F(ConversionCycleTest, ScheduledTicksWaitWhileABoxIsOpen) {
+TEST_F(ConversionCycleTest, NewCopiesAreConvertedWhileABoxIsOpen) {
   copy(u"@]}");
   form.whileBoxIsOpen = [&] {
+    form.whileBoxIsOpen = nullptr;
     copy(u"@]}Noël");
-    cycle.scheduledTick();
+    cycle.tick();
+    expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
+    // A box that comes due meanwhile waits for the open one.
+    copy(u"@]}");
+    cycle.tick();
+    EXPECT_EQ(form.boxes.size(), 1u);
   };
-  cycle.scheduledTick();
-  EXPECT_EQ(form.boxes.size(), 1u);
-  EXPECT_EQ(clipboard.content, u"@]}Noël");
-
-  form.whileBoxIsOpen = nullptr;
-  cycle.scheduledTick();
-  expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
+  cycle.tick();
+  EXPECT_EQ(form.boxes, (std::vector<ShownBox>{kRefusal, kRefusal}));
 }
 
 TEST_F(ConversionCycleTest, ACommandDeliveredWhileItsFailureBoxIsOpenIsIgnored) {
@@ -216,14 +265,14 @@ TEST_F(ConversionCycleTest, ANoticeOfItsOwnWriteDoesNotRunTheCycleAgain) {
     void replaceText(std::u16string_view text) override {
       writing = true;
       FakeClipboard::replaceText(text);
-      cycle->scheduledTick();
+      cycle->tick();
       writing = false;
     }
   } reporting;
   ConversionCycle reportingCycle{reporting, form, boxes};
   reporting.cycle = &reportingCycle;
   reporting.content = u"@]}Noël";
-  reportingCycle.scheduledTick();
+  reportingCycle.tick();
   EXPECT_EQ(reporting.readsWhileWriting, 0);
   EXPECT_EQ(reporting.content, u"Noel");
   EXPECT_EQ(form.Tag, u"Noël");

@@ -20,8 +20,18 @@ class FakeClipboard : public Clipboard {
   bool failReads = false;
   bool failWrites = false;
   bool failReadsAfterWrite = false;
+  bool ignoreWrites = false;  // the system drops the write without a word
   int writes = 0;
+  // Counts the changes of `content`, whether written or set by a test; a test that copies the
+  // same text again calls changed().
+  std::uint64_t changes = 0;
 
+  void changed() { ++changes; }
+  std::uint64_t sequence() override {
+    if (content != contentAtSequence_) changed();
+    contentAtSequence_ = content;
+    return changes;
+  }
   bool hasText() override { return content.has_value(); }
   std::u16string text() override {
     if (failReads) throw Failure(u"Presse-papiers occupé");
@@ -29,11 +39,15 @@ class FakeClipboard : public Clipboard {
   }
   void replaceText(std::u16string_view text) override {
     if (failWrites) throw Failure(u"Presse-papiers verrouillé");
+    if (ignoreWrites) return;
     content = std::u16string(text);
     ++writes;
     if (failReadsAfterWrite) failReads = true;
   }
   bool isSecret() override { return secret; }
+
+ private:
+  std::optional<std::u16string> contentAtSequence_;
 };
 
 struct ShownBox {

@@ -104,12 +104,19 @@ TEST_F(Form1EventsTest, AboutShowsTheVersionAndTheExecutablesDate) {
                                    {prompt, MessageIcon::Information, u"ZUMARO Version 1.2.0"}}));
 }
 
-TEST_F(Form1EventsTest, TheTimerWaitsWhileAHelpBoxIsOpen) {
-  clipboard.content = u"@]}";
-  form.whileBoxIsOpen = [&] { events.timer(); };
-  events.mnuABOUT_Click();
-  EXPECT_EQ(form.boxes.size(), 1u);
-  EXPECT_EQ(form.caption, u"&Kill");
+TEST_F(Form1EventsTest, TheTimerGoesOnWhileAHelpBoxIsOpenAndItsBoxWaitsForIt) {
+  form.whileBoxIsOpen = [&] {
+    form.whileBoxIsOpen = nullptr;
+    clipboard.content = u"@]}Noël";
+    events.timer();
+    EXPECT_EQ(clipboard.content, u"Noel");
+    clipboard.content = u"@]}";
+    events.timer();
+    EXPECT_EQ(form.boxes.size(), 1u);
+  };
+  events.mnuMANUEL_Click();
+  ASSERT_EQ(form.boxes.size(), 2u);
+  EXPECT_EQ(form.boxes[1].title, u"DESOLE JE N'AI RIEN A TRAITER, CHER MAITRE ADORE");
 }
 
 }  // namespace

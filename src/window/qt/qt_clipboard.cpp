@@ -16,6 +16,10 @@ constexpr char kPasswordManagerHint[] = "x-kde-passwordManagerHint";
 
 }  // namespace
 
+QtClipboard::QtClipboard() {
+  QObject::connect(&SystemClipboard(), &QClipboard::dataChanged, &connections_, [this] { ++changes_; });
+}
+
 bool QtClipboard::hasText() {
   const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard);
   return data != nullptr && data->hasText();
@@ -24,7 +28,6 @@ bool QtClipboard::hasText() {
 std::u16string QtClipboard::text() { return FromQString(SystemClipboard().text(QClipboard::Clipboard)); }
 
 void QtClipboard::replaceText(std::u16string_view text) {
-  SystemClipboard().clear(QClipboard::Clipboard);
   SystemClipboard().setText(ToQString(text), QClipboard::Clipboard);
 }
 

@@ -39,6 +39,12 @@ class GlobalLockScope {
 
 }  // namespace
 
+std::uint64_t Win32Clipboard::sequence() {
+  const DWORD sequence = GetClipboardSequenceNumber();
+  if (sequence == 0) return std::uint64_t{1} << 32 | ++looks_;
+  return sequence;
+}
+
 bool Win32Clipboard::hasText() { return IsClipboardFormatAvailable(CF_UNICODETEXT); }
 
 bool Win32Clipboard::isSecret() {
