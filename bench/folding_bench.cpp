@@ -127,11 +127,33 @@ void BM_ReferenceUtf16(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_MemcpyUtf8)->Arg(0)->Arg(1);
-// What this processor runs, then the loop of processors without AVX-512.
+// What this processor runs.
 BENCHMARK(BM_FoldUtf8<zumaro::StripAccentsUtf8>)->Name("BM_StripAccentsUtf8")->Arg(0)->Arg(1);
-BENCHMARK(BM_FoldUtf8<zumaro::utf8_kernels::FoldBaseline>)->Name("BM_BaselineUtf8")->Arg(0)->Arg(1);
 BENCHMARK(BM_ReferenceUtf8)->Arg(0)->Arg(1);
 BENCHMARK(BM_MemcpyUtf16)->Arg(0)->Arg(1);
 BENCHMARK(BM_StripAccentsUtf16)->Arg(0)->Arg(1);
 BENCHMARK(BM_ReferenceUtf16)->Arg(0)->Arg(1);
-BENCHMARK_MAIN();
+
+// Each loop the processor can run, as BM_Utf8/<name>.
+int main(int argc, char** argv) {
+  for (const zumaro::utf8_kernels::Loop& loop : zumaro::utf8_kernels::Loops()) {
+    if (!loop.runsHere()) continue;
+    benchmark::RegisterBenchmark((std::string("BM_Utf8/") + loop.name).c_str(),
+                                 [fold = loop.fold](benchmark::State& state) {
+                                   const std::string& in = Corpus(static_cast<int>(state.range(0)));
+                                   std::string out(in.size() + kSkew, 'x');
+                                   for (auto _ : state) {
+                                     benchmark::DoNotOptimize(fold(in.data(), in.size(), out.data() + kSkew));
+                                     benchmark::ClobberMemory();
+                                   }
+                                   Label(state, in.size());
+                                 })
+        ->Arg(0)
+        ->Arg(1);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

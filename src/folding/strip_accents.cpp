@@ -2,60 +2,95 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "folding/accent_table.h"
 #include "folding/utf8_kernels.h"
+#include "folding/utf8_rule.h"
 
-#if defined(__SSE2__)
+#if defined(ZUMARO_HAS_X86_FOLDING)
 #include <emmintrin.h>
 #endif
 
 namespace zumaro {
 namespace {
 
-constexpr bool IsUtf8Trail(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
-
-// What one character of the table becomes, in the code units of one encoding.
-template <typename Unit>
+// What one character of the table becomes in UTF-16.
 struct Folding {
   std::uint8_t size;
-  std::array<Unit, 2> units;
+  std::array<char16_t, 2> units;
 };
 
-// The accent table in the code units of one encoding; `stays(c)` spells a character that
-// keeps its own form.
-template <typename Unit, typename Stays>
-constexpr std::array<Folding<Unit>, 64> MakeTable(Stays stays) {
-  std::array<Folding<Unit>, 64> table{};
+// Indexed by the code unit less 0xC0.
+constexpr std::array<Folding, 64> kUtf16Table = [] {
+  std::array<Folding, 64> table{};
   for (std::size_t i = 0; i < table.size(); ++i) {
     const std::string_view folded = kAccentTable[i];
     if (folded.empty()) {
-      table[i] = stays(static_cast<char32_t>(kFirstFolded + i));
+      table[i] = {1, {static_cast<char16_t>(kFirstFolded + i), u'\0'}};
     } else {
       table[i] = {static_cast<std::uint8_t>(folded.size()),
-                  {static_cast<Unit>(folded[0]), static_cast<Unit>(folded.size() > 1 ? folded[1] : '\0')}};
+                  {static_cast<char16_t>(folded[0]), static_cast<char16_t>(folded.size() > 1 ? folded[1] : '\0')}};
     }
   }
   return table;
+}();
+
+// Writes what the unit at src becomes, given the text's first unit `begin`; returns the next place.
+inline char16_t* FoldUnitAt(const char16_t* begin, const char16_t* src, char16_t* dst) {
+  const char16_t c = *src;
+  if (IsInAccentTable(c)) {
+    const Folding& folding = kUtf16Table[c - kFirstFolded];
+    dst[0] = folding.units[0];
+    if (folding.size == 2) dst[1] = folding.units[1];
+    return dst + folding.size;
+  }
+  if (IsMark(c) && src != begin && FoldsWithMark(src[-1], c)) return dst;
+  *dst = c;
+  return dst + 1;
 }
 
-// Indexed by the trail byte less 0x80.
-constexpr auto kUtf8Table = MakeTable<char>([](char32_t c) {
-  return Folding<char>{2, {static_cast<char>(kUtf8Lead), static_cast<char>(0x80 + (c - kFirstFolded))}};
-});
-// Indexed by the code unit less 0xC0.
-constexpr auto kUtf16Table = MakeTable<char16_t>([](char32_t c) {
-  return Folding<char16_t>{1, {static_cast<char16_t>(c), u'\0'}};
-});
+#if defined(ZUMARO_HAS_X86_FOLDING)
+#define ZUMARO_SSE2 __attribute__((target("sse2")))
 
-#if defined(__SSE2__)
-// One bit pair for each unit of the block that is in the accent table.
-inline unsigned FoldableMask(__m128i units) {
-  // c - 0xC0 wraps below zero, so only 0xC0..0xFF leaves no bit outside 0x3F.
-  const __m128i offset = _mm_sub_epi16(units, _mm_set1_epi16(static_cast<short>(kFirstFolded)));
-  const __m128i outside = _mm_and_si128(offset, _mm_set1_epi16(static_cast<short>(0xFFC0)));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(outside, _mm_setzero_si128())));
+// One bit pair for each unit of the block that is in the accent table or a combining mark.
+ZUMARO_SSE2 inline unsigned LookedAtMask(__m128i units) {
+  // c - first wraps below zero, so only first..first+0x3F leaves no bit outside 0x3F.
+  const auto inBlockOf64 = [&](char32_t first) {
+    const __m128i offset = _mm_sub_epi16(units, _mm_set1_epi16(static_cast<short>(first)));
+    const __m128i outside = _mm_and_si128(offset, _mm_set1_epi16(static_cast<short>(0xFFC0)));
+    return _mm_cmpeq_epi16(outside, _mm_setzero_si128());
+  };
+  static_assert(kLastFolded - kFirstFolded == 0x3F && kLastMark - kFirstMark == 0x3F);
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(inBlockOf64(kFirstFolded), inBlockOf64(kFirstMark))));
+}
+
+// Stores 16 units at a time and only then looks for one to fold. dst runs ahead of src only by
+// the expansions already written, so the stores stay inside FoldedSize(). Returns where it
+// stopped; the rest goes one unit at a time.
+ZUMARO_SSE2 const char16_t* FoldBlocksSse2(const char16_t* begin, const char16_t* end, char16_t*& dst) {
+  const char16_t* src = begin;
+  while (end - src >= 16) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8), high);
+    const unsigned mask = LookedAtMask(low) | LookedAtMask(high) << 16;
+    if (mask == 0) {
+      src += 16;
+      dst += 16;
+      continue;
+    }
+    const int skip = __builtin_ctz(mask) / 2;
+    src += skip;
+    dst = FoldUnitAt(begin, src, dst + skip);
+    ++src;
+  }
+  return src;
+}
+
+bool CanUseSse2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse2");
 }
 #endif
 
@@ -71,39 +106,11 @@ std::size_t StripAccents(const char16_t* in, std::size_t size, char16_t* out) {
   const char16_t* src = in;
   const char16_t* const end = in + size;
   char16_t* dst = out;
-  const auto foldHere = [&] {
-    const Folding<char16_t>& folding = kUtf16Table[*src++ - kFirstFolded];
-    dst[0] = folding.units[0];
-    if (folding.size == 2) dst[1] = folding.units[1];
-    dst += folding.size;
-  };
-#if defined(__SSE2__)
-  // Stores 16 units at a time and only then looks for one to fold. dst runs ahead of src only
-  // by the expansions already written, so the stores stay inside FoldedSize().
-  while (end - src >= 16) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 8));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8), high);
-    const unsigned mask = FoldableMask(low) | FoldableMask(high) << 16;
-    if (mask == 0) {
-      src += 16;
-      dst += 16;
-      continue;
-    }
-    const int skip = __builtin_ctz(mask) / 2;
-    src += skip;
-    dst += skip;
-    foldHere();
-  }
+#if defined(ZUMARO_HAS_X86_FOLDING)
+  static const bool sse2 = CanUseSse2();
+  if (sse2) src = FoldBlocksSse2(in, end, dst);
 #endif
-  while (src != end) {
-    if (IsInAccentTable(*src)) {
-      foldHere();
-    } else {
-      *dst++ = *src++;
-    }
-  }
+  for (; src != end; ++src) dst = FoldUnitAt(in, src, dst);
   return static_cast<std::size_t>(dst - out);
 }
 
@@ -113,67 +120,9 @@ std::u16string StripAccents(std::u16string_view text) {
   return result;
 }
 
-namespace utf8_kernels {
-
-std::size_t FoldBaseline(const char* in, std::size_t size, char* out) {
-  const auto* src = reinterpret_cast<const unsigned char*>(in);
-  const auto* const end = src + size;
-  char* dst = out;
-  // src points at a lead byte: folds it with its trail byte, or copies it alone.
-  const auto foldAtLead = [&] {
-    if (end - src >= 2 && IsUtf8Trail(src[1])) {
-      const Folding<char>& folding = kUtf8Table[src[1] - 0x80];
-      dst[0] = folding.units[0];
-      dst[1] = folding.units[1];  // dst is never ahead of src, so this stays inside `out`
-      dst += folding.size;
-      src += 2;
-    } else {
-      *dst++ = static_cast<char>(*src++);
-    }
-  };
-#if defined(__SSE2__)
-  // Stores 32 bytes at a time and only then looks for a lead byte; since dst never runs
-  // ahead of src, the stores stay inside the caller's `size` bytes.
-  const __m128i lead = _mm_set1_epi8(static_cast<char>(kUtf8Lead));
-  while (end - src >= 32) {
-    _mm_prefetch(reinterpret_cast<const char*>(src) + 1024, _MM_HINT_T0);
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), high);
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, lead))) |
-                      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, lead))) << 16;
-    if (mask == 0) {
-      src += 32;
-      dst += 32;
-      continue;
-    }
-    const int skip = __builtin_ctz(mask);
-    src += skip;
-    dst += skip;
-    foldAtLead();
-  }
-#endif
-  while (src != end) {
-    const auto* found =
-        static_cast<const unsigned char*>(std::memchr(src, kUtf8Lead, static_cast<std::size_t>(end - src)));
-    const auto* stop = found ? found : end;
-    std::memcpy(dst, src, static_cast<std::size_t>(stop - src));
-    dst += stop - src;
-    src = stop;
-    if (src != end) foldAtLead();
-  }
-  return static_cast<std::size_t>(dst - out);
-}
-
-}  // namespace utf8_kernels
-
 std::size_t StripAccentsUtf8(const char* in, std::size_t size, char* out) {
-#if defined(ZUMARO_HAS_AVX512_FOLDING)
-  static const bool avx512 = utf8_kernels::CanFoldWithAvx512();
-  if (avx512) return utf8_kernels::FoldAvx512(in, size, out);
-#endif
-  return utf8_kernels::FoldBaseline(in, size, out);
+  static const utf8_kernels::FoldFunction fold = utf8_kernels::ChosenLoop().fold;
+  return fold(in, size, out);
 }
 
 std::string StripAccentsUtf8(std::string_view text) {
@@ -186,12 +135,13 @@ namespace reference {
 
 std::u16string StripAccents(std::u16string_view text) {
   std::u16string result;
-  for (char16_t c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
     const std::string_view folded = FoldingOf(c);
-    if (folded.empty()) {
-      result += c;
-    } else {
+    if (!folded.empty()) {
       result.append(folded.begin(), folded.end());
+    } else if (!(i > 0 && FoldsWithMark(text[i - 1], c))) {
+      result += c;
     }
   }
   return result;
@@ -202,11 +152,13 @@ std::string StripAccentsUtf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto lead = static_cast<unsigned char>(text[i]);
     const auto trail = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if (lead == kUtf8Lead && IsUtf8Trail(trail)) {
-      const char32_t c = 0xC0 + (trail - 0x80);
-      const std::string_view folded = FoldingOf(c);
+    const auto before = i > 0 ? static_cast<unsigned char>(text[i - 1]) : 0;
+    if (lead == kUtf8Lead && utf8::IsTrail(trail)) {
+      const std::string_view folded = FoldingOf(0xC0 + (trail - 0x80));
       result += folded.empty() ? text.substr(i, 2) : folded;
       ++i;
+    } else if (lead == kUtf8MarkLead && utf8::IsTrail(trail) && FoldsWithMark(before, utf8::MarkOf(trail))) {
+      ++i;  // a mark that composes with the letter before it
     } else {
       result += text[i];
     }

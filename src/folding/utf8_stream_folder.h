@@ -6,8 +6,9 @@
 
 namespace zumaro {
 
-// Folds UTF-8 that arrives in pieces, in constant memory: a lead byte that ends one piece
-// waits for the next, so a letter split between two reads still folds.
+// Folds UTF-8 that arrives in pieces, in constant memory: the bytes that end one piece and may
+// fold with what follows (a lead byte, a letter before a combining mark) wait for the next, so a
+// letter split between two reads still folds.
 class Utf8StreamFolder {
  public:
   explicit Utf8StreamFolder(std::size_t chunkSize = 128 * 1024);
@@ -23,6 +24,7 @@ class Utf8StreamFolder {
   std::string_view finish();
 
  private:
+  static constexpr std::size_t kMostHeld = 2;
   std::size_t chunkSize_;
   std::size_t held_ = 0;
   std::vector<char> input_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "folding/accent_table.h"
 #include "folding/utf8_kernels.h"
 #include "utf8.h"
 
@@ -67,6 +68,7 @@ TEST(StripAccents, KeepsEveryOtherCodeUnitIncludingSurrogates) {
   for (char32_t c = 0; c <= 0xFFFF; ++c) {
     if (c < 0xC0 || c > 0xFF) others.push_back(static_cast<char16_t>(c));
   }
+  // In code order, the combining marks come after U+02FF, which composes with none of them.
   EXPECT_EQ(StripAccents(others), others);
 }
 
@@ -129,33 +131,31 @@ std::vector<Text> RandomTexts(const Text& units, unsigned seed) {
 }
 
 TEST(StripAccents, FastPathMatchesTheReference) {
-  const std::u16string units = u"aZ @]}\n\u00BF\u00C0\u00C6\u00DF\u00E9\u00E6\u00FF\u0100\u0152\u3042\xD800\xDC00";
+  const std::u16string units =
+      u"aZeY @]}\n\u00BF\u00C0\u00C6\u00DF\u00E9\u00E6\u00FF\u0100\u0152\u3042\u0301\u0308\u033F\u0340\xD800\xDC00";
   for (const std::u16string& text : RandomTexts(units, 20021905)) {
     ASSERT_EQ(StripAccents(text), reference::StripAccents(text)) << ToUtf8(text);
   }
 }
 
-// Every loop StripAccentsUtf8 may choose is checked on this processor, where it can run.
-struct Utf8Kernel {
-  const char* name;
-  std::size_t (*fold)(const char* in, std::size_t size, char* out);
-  bool available;
-};
+}  // namespace
 
-std::vector<Utf8Kernel> Utf8Kernels() {
-  std::vector<Utf8Kernel> kernels = {{"Baseline", utf8_kernels::FoldBaseline, true}};
-#if defined(ZUMARO_HAS_AVX512_FOLDING)
-  kernels.push_back({"Avx512", utf8_kernels::FoldAvx512, utf8_kernels::CanFoldWithAvx512()});
-#endif
-  return kernels;
-}
+namespace utf8_kernels {
+void PrintTo(const Loop& loop, std::ostream* os) { *os << loop.name; }
+}  // namespace utf8_kernels
 
-class Utf8KernelTest : public ::testing::TestWithParam<Utf8Kernel> {};
+namespace {
 
-TEST_P(Utf8KernelTest, MatchesTheReferenceWithinTheInputsSize) {
-  if (!GetParam().available) GTEST_SKIP() << "this processor cannot run it";
-  // Lead bytes with trail bytes that fold to one letter, to two (Æ) or stay (ß), alone or at ends.
-  const std::string bytes = "aZ @\n\xC3\xC3\x80\xA9\x86\x9F\xBF\xC0\xE3\x81\x82";
+// Every loop StripAccentsUtf8 may choose, checked wherever the processor can run it.
+class Utf8LoopTest : public ::testing::TestWithParam<utf8_kernels::Loop> {};
+
+TEST_P(Utf8LoopTest, MatchesTheReferenceWithinTheInputsSize) {
+  if (!GetParam().runsHere()) GTEST_SKIP() << "this processor cannot run it";
+  // Lead bytes with trail bytes that fold to one letter, to two (Æ) or stay (ß), alone or at
+  // ends; combining marks after letters they compose with, after others, and twice.
+  const std::string bytes =
+      "aZ @\n\xC3\xC3\x80\xA9\x86\x9F\xBF\xC0\xE3\x81\x82\xCC"
+      "eAYy\xCC\x81\xA7\x88\x8A";
   for (const std::string& text : RandomTexts(bytes, 19052002)) {
     // Both buffers hold exactly the text, so that the sanitizer build catches a step past them.
     const auto in = std::make_unique<char[]>(text.size());
@@ -166,8 +166,33 @@ TEST_P(Utf8KernelTest, MatchesTheReferenceWithinTheInputsSize) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(StripAccentsUtf8, Utf8KernelTest, ::testing::ValuesIn(Utf8Kernels()),
-                         [](const ::testing::TestParamInfo<Utf8Kernel>& kernel) { return kernel.param.name; });
+INSTANTIATE_TEST_SUITE_P(StripAccentsUtf8, Utf8LoopTest, ::testing::ValuesIn(utf8_kernels::Loops()),
+                         [](const ::testing::TestParamInfo<utf8_kernels::Loop>& loop) { return loop.param.name; });
+
+// A letter written as a plain letter and a combining mark (U+0300..U+036F).
+const std::vector<Folding> kDecomposed = {
+    {u"e\u0301le\u0300ve a\u0300 Noe\u0308l", u"eleve a Noel"},
+    {u"C\u0327a c\u0327a", u"Ca ca"},
+    {u"A\u030A y\u0308 Y\u0301 n\u0303 O\u0302", u"A y Y n O"},
+    // Compositions outside the table stay: Ÿ is U+0178, ẽ U+1EBD, ǹ U+01F9.
+    {u"Y\u0308 e\u0303 n\u0300 x\u0301", u"Y\u0308 e\u0303 n\u0300 x\u0301"},
+    // Only the first mark goes; a mark after a folded letter or alone stays.
+    {u"e\u0301\u0301 \u00E9\u0301 \u0301e", u"e\u0301 e\u0301 \u0301e"},
+};
+
+TEST(StripAccents, FoldsDecomposedLettersLikePrecomposedOnes) {
+  for (const auto& [text, folded] : kDecomposed) {
+    EXPECT_EQ(StripAccents(text), folded) << ToUtf8(text);
+    EXPECT_EQ(reference::StripAccents(text), folded) << ToUtf8(text);
+    EXPECT_EQ(StripAccentsUtf8(ToUtf8(text)), ToUtf8(folded)) << ToUtf8(text);
+    EXPECT_EQ(reference::StripAccentsUtf8(ToUtf8(text)), ToUtf8(folded)) << ToUtf8(text);
+  }
+  // Every decomposition of the table, checked against its precomposed letter.
+  for (const Decomposition& d : kDecompositions) {
+    const std::u16string pair = {static_cast<char16_t>(d.base), static_cast<char16_t>(d.mark)};
+    EXPECT_EQ(StripAccents(pair), StripAccents(std::u16string(1, static_cast<char16_t>(d.letter)))) << ToUtf8(pair);
+  }
+}
 
 }  // namespace
 }  // namespace zumaro

@@ -35,6 +35,20 @@ TEST(Utf8StreamFolder, FoldsLettersSplitBetweenTwoReads) {
   }
 }
 
+TEST(Utf8StreamFolder, FoldsDecomposedLettersSplitBetweenTwoReads) {
+  const std::string text =
+      "Ne\xCC\x81 e\xCC\x81\xCC\x81 Y\xCC\x88 \xCC\x81"
+      "e\xCC";
+  const std::string whole = StripAccentsUtf8(text);
+  ASSERT_EQ(whole,
+            "Ne e\xCC\x81 Y\xCC\x88 \xCC\x81"
+            "e\xCC");
+  for (std::size_t piece = 1; piece <= text.size(); ++piece) {
+    Utf8StreamFolder folder(4);
+    EXPECT_EQ(FoldInPieces(folder, text, piece), whole) << "pieces of " << piece;
+  }
+}
+
 TEST(Utf8StreamFolder, StartsEachInputAfresh) {
   Utf8StreamFolder folder(8);
   EXPECT_EQ(FoldInPieces(folder, "fin \xC3", 3), "fin \xC3");
