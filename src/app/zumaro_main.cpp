@@ -1,4 +1,6 @@
 // zumaro: the tool window for Linux desktops.
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +35,24 @@ void PreferXcbOnWayland() {
   if (wayland && std::getenv("DISPLAY") != nullptr) setenv("QT_QPA_PLATFORM", "xcb", 1);
 }
 
+// The window needs an X11 display (XWayland on a Wayland session); without one the platform
+// plugin would abort. Says what is missing and returns false.
+bool CanOpenDisplay() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform != nullptr && std::strcmp(platform, "xcb") != 0) return true;  // the user's choice
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    if (std::getenv("WAYLAND_DISPLAY") != nullptr) return true;  // Qt's own Wayland platform may serve
+    std::fputs("zumaro: no display: DISPLAY is not set; zumaro needs an X11 display (XWayland on Wayland)\n", stderr);
+    return false;
+  }
+  xcb_connection_t* connection = xcb_connect(display, nullptr);
+  const bool opened = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  if (!opened) std::fprintf(stderr, "zumaro: cannot open the display '%s'\n", display);
+  return opened;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,6 +71,7 @@ int main(int argc, char** argv) {
   }
 
   PreferXcbOnWayland();
+  if (!CanOpenDisplay()) return 1;
   QApplication app(argc, argv);
   QApplication::setApplicationName("zumaro");
   QApplication::setApplicationVersion(zumaro::version::kText);

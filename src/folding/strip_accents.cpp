@@ -52,16 +52,19 @@ inline char16_t* FoldUnitAt(const char16_t* begin, const char16_t* src, char16_t
 #if defined(ZUMARO_HAS_X86_FOLDING)
 #define ZUMARO_SSE2 __attribute__((target("sse2")))
 
+// All ones in each unit within first..first+0x3F: c - first wraps below zero, so only those
+// leave no bit outside 0x3F.
+ZUMARO_SSE2 inline __m128i InBlockOf64(__m128i units, char32_t first) {
+  const __m128i offset = _mm_sub_epi16(units, _mm_set1_epi16(static_cast<short>(first)));
+  const __m128i outside = _mm_and_si128(offset, _mm_set1_epi16(static_cast<short>(0xFFC0)));
+  return _mm_cmpeq_epi16(outside, _mm_setzero_si128());
+}
+
 // One bit pair for each unit of the block that is in the accent table or a combining mark.
 ZUMARO_SSE2 inline unsigned LookedAtMask(__m128i units) {
-  // c - first wraps below zero, so only first..first+0x3F leaves no bit outside 0x3F.
-  const auto inBlockOf64 = [&](char32_t first) {
-    const __m128i offset = _mm_sub_epi16(units, _mm_set1_epi16(static_cast<short>(first)));
-    const __m128i outside = _mm_and_si128(offset, _mm_set1_epi16(static_cast<short>(0xFFC0)));
-    return _mm_cmpeq_epi16(outside, _mm_setzero_si128());
-  };
   static_assert(kLastFolded - kFirstFolded == 0x3F && kLastMark - kFirstMark == 0x3F);
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(inBlockOf64(kFirstFolded), inBlockOf64(kFirstMark))));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(InBlockOf64(units, kFirstFolded), InBlockOf64(units, kFirstMark))));
 }
 
 // Stores 16 units at a time and only then looks for one to fold. dst runs ahead of src only by

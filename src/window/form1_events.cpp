@@ -1,5 +1,6 @@
 #include "window/form1_events.h"
 
+#include <algorithm>
 #include <string>
 
 #include "window/ascii.h"
@@ -59,6 +60,8 @@ Placement Form1Events::readPlacement() {
   // A window with no width or height could never be found again to be resized.
   if (placement.width <= 0) placement.width = defaults.width;
   if (placement.height <= 0) placement.height = defaults.height;
+  placement.width = std::max(placement.width, kMinimumWidthTwips);
+  placement.height = std::max(placement.height, kMinimumHeightTwips);
   return placement;
 }
 

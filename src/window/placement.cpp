@@ -12,8 +12,16 @@ constexpr double kLimit = 1 << 24;
 
 int RoundToInt(double value) { return static_cast<int>(std::lround(std::clamp(value, -kLimit, kLimit))); }
 
-bool Overlap(const PixelRect& a, const PixelRect& b) {
-  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height && b.top < a.top + a.height;
+bool Contains(const PixelRect& area, const PixelRect& window) {
+  return window.left >= area.left && window.top >= area.top && window.left + window.width <= area.left + area.width &&
+         window.top + window.height <= area.top + area.height;
+}
+
+// How much of two rectangles is shared, in square pixels.
+double SharedArea(const PixelRect& a, const PixelRect& b) {
+  const double width = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
+  const double height = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+  return width > 0 && height > 0 ? width * height : 0;
 }
 
 // How far apart two rectangles are, squared; zero when they touch or overlap.
@@ -27,7 +35,9 @@ double GapSquared(const PixelRect& a, const PixelRect& b) {
 
 int PixelsFromTwips(int twips, double dotsPerInch) { return RoundToInt(twips * dotsPerInch / kTwipsPerInch); }
 
-int TwipsFromPixels(int pixels, double dotsPerInch) { return RoundToInt(pixels * kTwipsPerInch / dotsPerInch); }
+int TwipsFromPixels(int pixels, double dotsPerInch) {
+  return RoundToInt(static_cast<double>(pixels) * kTwipsPerInch / dotsPerInch);
+}
 
 std::string FormatTwips(int twips) { return std::to_string(twips); }
 
@@ -63,16 +73,20 @@ Placement PlacementFromPixels(const PixelRect& outer, double dotsPerInch) {
 PixelRect BringOntoScreen(const PixelRect& window, const std::vector<PixelRect>& workAreas) {
   if (workAreas.empty()) return window;
   for (const PixelRect& area : workAreas) {
-    if (Overlap(window, area)) return window;
+    if (Contains(area, window)) return window;
   }
-  const PixelRect& nearest = *std::min_element(workAreas.begin(), workAreas.end(), [&](const auto& a, const auto& b) {
+  // The area that shows most of the window, or else the nearest one.
+  const PixelRect& target = *std::min_element(workAreas.begin(), workAreas.end(), [&](const auto& a, const auto& b) {
+    const double sharedA = SharedArea(window, a);
+    const double sharedB = SharedArea(window, b);
+    if (sharedA != sharedB) return sharedA > sharedB;
     return GapSquared(window, a) < GapSquared(window, b);
   });
   PixelRect moved = window;
-  moved.width = std::min(window.width, nearest.width);
-  moved.height = std::min(window.height, nearest.height);
-  moved.left = std::clamp(window.left, nearest.left, nearest.left + nearest.width - moved.width);
-  moved.top = std::clamp(window.top, nearest.top, nearest.top + nearest.height - moved.height);
+  moved.width = std::min(window.width, target.width);
+  moved.height = std::min(window.height, target.height);
+  moved.left = std::clamp(window.left, target.left, target.left + target.width - moved.width);
+  moved.top = std::clamp(window.top, target.top, target.top + target.height - moved.height);
   return moved;
 }
 

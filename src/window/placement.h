@@ -28,6 +28,9 @@ struct Placement {
 inline constexpr int kTwipsPerInch = 1440;
 inline constexpr int kText1RightMarginTwips = 100;
 inline constexpr int kText1BottomMarginTwips = 600;
+// The smallest window whose text box is still of use; a stored size below it grows to it.
+inline constexpr int kMinimumWidthTwips = 1500;
+inline constexpr int kMinimumHeightTwips = 1500;
 
 int PixelsFromTwips(int twips, double dotsPerInch);
 int TwipsFromPixels(int pixels, double dotsPerInch);
@@ -44,8 +47,9 @@ PixelRect Text1Rect(const PixelRect& outer, double dotsPerInch);
 PixelRect PixelsFromPlacement(const Placement& placement, double dotsPerInch);
 Placement PlacementFromPixels(const PixelRect& outer, double dotsPerInch);
 
-// A window that would show on none of the work areas is moved, and shrunk if it must, onto
-// the nearest one: a monitor that was unplugged does not take the window with it.
+// A window not wholly on one work area is moved, and shrunk if it must, wholly onto the one
+// that shows most of it, or else the nearest: a monitor that was unplugged does not take the
+// window with it, and its title bar always stays within reach.
 PixelRect BringOntoScreen(const PixelRect& window, const std::vector<PixelRect>& workAreas);
 
 }  // namespace zumaro

@@ -22,6 +22,11 @@ start_x11_session 1280x1024 || exit 1
 check "--version without a display" "zumaro 1.2.0" "$(DISPLAY= "$zumaro" --version)"
 DISPLAY= "$zumaro" --bogus >/dev/null 2>&1
 check "an unknown argument is refused" 2 "$?"
+for display in "" ":404"; do
+  message=$(DISPLAY=$display "$zumaro" 2>&1 >/dev/null)
+  status=$?
+  check "no display ('$display') is said, exit 1" "1 yes" "$status $(grep -q '^zumaro: .*display' <<<"$message" && echo yes)"
+done
 
 start_zumaro() {
   "$zumaro" >>"$work/zumaro.log" 2>&1 &

@@ -57,6 +57,10 @@ TEST_F(Form1EventsTest, LoadRestoresThePlacementAndFallsBackOnBadValues) {
   events.load();
   EXPECT_EQ(frame.outer, (PixelRect{103, 7, 167, 167}));
 
+  store.values = {{"WIDTH", "7"}, {"HEIGHT", "1"}};  // too small for a usable text box
+  events.load();
+  EXPECT_EQ(frame.outer, (PixelRect{7, 7, 100, 100}));
+
   store.values = {{"TOP", "855"}, {"LEFT", "60000"}};  // on a monitor that is gone
   events.load();
   EXPECT_EQ(frame.outer, (PixelRect{1280 - 167, 57, 167, 167}));

@@ -47,12 +47,25 @@ TEST(Placement, Text1KeepsItsMarginsAndNeverGoesNegative) {
   EXPECT_EQ(Text1Rect({0, 0, 6, 39}, 96), (PixelRect{0, 0, 0, 0}));
 }
 
-TEST(Placement, KeepsAWindowThatShowsOnAScreen) {
+TEST(Placement, KeepsAWindowWhollyOnAScreen) {
   const std::vector<PixelRect> screens = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
-  for (const PixelRect window : {PixelRect{7, 7, 167, 167}, PixelRect{2000, 500, 300, 300},
-                                 PixelRect{-100, -20, 300, 300}, PixelRect{1800, 900, 400, 400}}) {
+  for (const PixelRect window : {PixelRect{7, 7, 167, 167}, PixelRect{2000, 500, 300, 300}, PixelRect{0, 0, 1920, 1080},
+                                 PixelRect{2900, 724, 300, 300}}) {
     EXPECT_EQ(BringOntoScreen(window, screens), window);
   }
+}
+
+TEST(Placement, BringsAWindowPartlyOffAScreenWhollyOntoIt) {
+  const std::vector<PixelRect> screens = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+  // Caption above the top edge, a sliver past the right edge, astride both screens.
+  EXPECT_EQ(BringOntoScreen({100, -190, 300, 200}, screens), (PixelRect{100, 0, 300, 200}));
+  EXPECT_EQ(BringOntoScreen({3199, 100, 300, 200}, screens), (PixelRect{2900, 100, 300, 200}));
+  EXPECT_EQ(BringOntoScreen({1800, 100, 400, 200}, screens), (PixelRect{1920, 100, 400, 200}));
+}
+
+TEST(Placement, ConvertsHugeValuesWithoutOverflow) {
+  EXPECT_EQ(TwipsFromPixels(15'000'000, 144), 1 << 24);
+  EXPECT_EQ(TwipsFromPixels(-15'000'000, 96), -(1 << 24));
 }
 
 TEST(Placement, BringsAWindowOffEveryScreenOntoTheNearest) {
