@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the format check, the unit
 # and end-to-end tests of the Linux build, the same unit tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the checks of the 32-bit Zumaro.exe, and the x86_64 Windows
-# build's tests under Wine.
+# UndefinedBehaviorSanitizer, a short run of each fuzz target, the checks of the 32-bit
+# Zumaro.exe, and the x86_64 Windows build's tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -22,9 +22,12 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUMARO_WERROR=ON -D
 cmake --build build-asan -j "$jobs" --target zumaro_tests zumaro-strip
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-echo "== Windows: the 32-bit Zumaro.exe"
+echo "== fuzzing, briefly (scripts/fuzz.sh SECONDS for a long run)"
+bash scripts/fuzz.sh 15
+
+echo "== Windows: the 32-bit Zumaro.exe, with its tests built (they run from the x86_64 build)"
 cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-i686.cmake \
-  -DZUMARO_WERROR=ON -DZUMARO_TESTS=OFF >/dev/null
+  -DZUMARO_WERROR=ON -DZUMARO_TESTS=ON >/dev/null
 cmake --build build-win32 -j "$jobs"
 bash tests/e2e/windows_exe_check.sh build-win32/src/Zumaro.exe
 

@@ -92,7 +92,7 @@ ZUMARO_AVX2 inline char* FoldBlock(const unsigned char* text, std::size_t i, std
 
 }  // namespace
 
-ZUMARO_AVX2 [[gnu::flatten]] std::size_t FoldAvx2(const char* in, std::size_t size, char* out) {
+[[gnu::flatten]] ZUMARO_AVX2 std::size_t FoldAvx2(const char* in, std::size_t size, char* out) {
   return utf8::FoldInBlocks<32, 1, FoldBlock>(in, size, out);
 }
 

@@ -44,7 +44,7 @@ ZUMARO_AVX512 inline char* FoldBlock(const unsigned char* text, std::size_t i, s
 
 }  // namespace
 
-ZUMARO_AVX512 [[gnu::flatten]] std::size_t FoldAvx512(const char* in, std::size_t size, char* out) {
+[[gnu::flatten]] ZUMARO_AVX512 std::size_t FoldAvx512(const char* in, std::size_t size, char* out) {
   return utf8::FoldInBlocks<64, 1, FoldBlock>(in, size, out);
 }
 

@@ -50,7 +50,7 @@ ZUMARO_SSE2 inline char* FoldBlock(const unsigned char* text, std::size_t i, std
 
 }  // namespace
 
-ZUMARO_SSE2 [[gnu::flatten]] std::size_t FoldSse2(const char* in, std::size_t size, char* out) {
+[[gnu::flatten]] ZUMARO_SSE2 std::size_t FoldSse2(const char* in, std::size_t size, char* out) {
   return utf8::FoldInBlocks<32, 32, FoldBlock>(in, size, out);
 }
 

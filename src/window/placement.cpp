@@ -1,14 +1,14 @@
 #include "window/placement.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace zumaro {
 namespace {
 
 // Far beyond any screen, and small enough that sums of positions and sizes never overflow.
-constexpr double kLimit = 1 << 24;
+constexpr int kLimitTwips = 1 << 24;
+constexpr double kLimit = kLimitTwips;
 
 int RoundToInt(double value) { return static_cast<int>(std::lround(std::clamp(value, -kLimit, kLimit))); }
 
@@ -44,14 +44,20 @@ std::string FormatTwips(int twips) { return std::to_string(twips); }
 std::optional<int> ParseTwips(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  std::string number(text);
-  std::replace(number.begin(), number.end(), ',', '.');
-  if (number.empty() || number.front() == '+') return std::nullopt;
-  double value = 0;
-  const auto [end, error] =
-      std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
-  if (error != std::errc{} || end != number.data() + number.size() || !std::isfinite(value)) return std::nullopt;
-  return RoundToInt(value);
+  const bool negative = text.starts_with('-');
+  if (negative) text.remove_prefix(1);
+  const std::size_t separator = text.find_first_of(".,");
+  const std::string_view whole = text.substr(0, separator);
+  const std::string_view fraction = separator == std::string_view::npos ? "" : text.substr(separator + 1);
+  const auto digits = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if ((whole.empty() && fraction.empty()) || !digits(whole) || !digits(fraction)) return std::nullopt;
+  // Decimal digits, kept exact up to the limit, rounded half away from zero.
+  long long value = 0;
+  for (char c : whole) value = std::min<long long>(value * 10 + (c - '0'), kLimitTwips);
+  if (!fraction.empty() && fraction.front() >= '5') ++value;
+  return static_cast<int>(std::min<long long>(value, kLimitTwips) * (negative ? -1 : 1));
 }
 
 PixelRect Text1Rect(const PixelRect& outer, double dotsPerInch) {

@@ -13,7 +13,7 @@ foreign=$($objdump -p "$exe" | awk '/DLL Name:/ {print toupper($3)}' |
 check "no DLL beyond Windows' own" "" "$foreign"
 size=$(stat -c %s "$exe")
 echo "size: $size bytes"
-check "small: under 1 MiB" yes "$([ "$size" -lt 1048576 ] && echo yes)"
+check "small: at most 300 KiB" yes "$([ "$size" -le 307200 ] && echo yes)"
 check "version 1.2.0 in the file's properties" yes "$(strings -el "$exe" | grep -q -x '1.2.0' && echo yes)"
 check "the icon is in the program" yes "$($objdump -h "$exe" | grep -q '\.rsrc' && echo yes)"
 

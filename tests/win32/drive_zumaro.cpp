@@ -158,21 +158,20 @@ std::wstring Describe(const RECT& rect) {
          std::to_wstring(rect.right - rect.left) + L" " + std::to_wstring(rect.bottom - rect.top);
 }
 
+BOOL CALLBACK AddBoxTitle(HWND window, LPARAM titles) {
+  wchar_t title[256];
+  wchar_t className[64];
+  GetClassNameW(window, className, 64);
+  if (IsWindowVisible(window) && std::wcscmp(className, kBoxClass) == 0 && GetWindowTextW(window, title, 256) > 0) {
+    reinterpret_cast<std::vector<std::wstring>*>(titles)->push_back(title);
+  }
+  return TRUE;
+}
+
 // The titles of the message boxes on the screen.
 std::vector<std::wstring> BoxTitles() {
   std::vector<std::wstring> titles;
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        wchar_t title[256];
-        wchar_t className[64];
-        GetClassNameW(window, className, 64);
-        if (IsWindowVisible(window) && std::wcscmp(className, kBoxClass) == 0 &&
-            GetWindowTextW(window, title, 256) > 0) {
-          reinterpret_cast<std::vector<std::wstring>*>(data)->push_back(title);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&titles));
+  EnumWindows(AddBoxTitle, reinterpret_cast<LPARAM>(&titles));
   return titles;
 }
 

@@ -36,6 +36,11 @@ TEST(Placement, ParsesStoredValues) {
       {"+5", std::nullopt},
       {"1.2.3", std::nullopt},
       {"99999999999999999999", 1 << 24},
+      {"-1545,5", -1546},
+      {"1545.49999", 1545},
+      {",5", 1},
+      {"-", std::nullopt},
+      {"1,2,3", std::nullopt},
   };
   for (const auto& [text, twips] : cases) EXPECT_EQ(ParseTwips(text), twips) << '"' << text << '"';
   EXPECT_EQ(FormatTwips(-1545), "-1545");
