@@ -8,6 +8,15 @@ source "$(dirname "$0")/checks.sh"
 
 check "folds standard input" "Eleve a Noel, AE0 3 X 4 - 2" "$(printf 'Élève à Noël, ÆØ 3 × 4 ÷ 2' | "$strip")"
 check "keeps invalid bytes" "$(printf 'a\xc3\xff\xe9b' | od -An -tx1)" "$(printf 'a\xc3\xff\xe9b' | "$strip" | od -An -tx1)"
+check "folds decomposed letters" "Eleve a Noel Y$(printf '\xcc\x88')" "$(printf 'E\xcc\x81le\xcc\x80ve a\xcc\x80 Noe\xcc\x88l Y\xcc\x88' | "$strip")"
+# Each loop by name, where the processor has it; a loop it lacks or an unknown name is said and
+# the best one serves.
+for simd in scalar sse2 avx2 avx512 nosuchloop; do
+  folded=$(printf 'Élève à Noël' | ZUMARO_SIMD=$simd "$strip" 2>"$work/err")
+  said=$([ -s "$work/err" ] && grep -q "^zumaro: ZUMARO_SIMD=$simd" "$work/err" && echo said || echo silent)
+  [ "$simd" == nosuchloop ] && check "an unknown loop is said" said "$said"
+  check "ZUMARO_SIMD=$simd folds ($said)" "Eleve a Noel" "$folded"
+done
 check "version" "zumaro-strip 1.2.0" "$("$strip" --version)"
 "$strip" --help | grep -q '^Usage: zumaro-strip' && check "help" ok ok || check "help" ok missing
 
