@@ -2,13 +2,23 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QSocketNotifier>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "window/qt/form1.h"
+#include "window/qt/qt_clipboard.h"
 #include "window/qt/qt_settings_store.h"
+#include "window/qt/qt_text.h"
+#include "window/texts.h"
+#if defined(ZUMARO_WAYLAND_CLIPBOARD)
+#include "window/wayland/wayland_clipboard.h"
+#endif
 #include "zumaro_version.h"
 
 namespace {
@@ -53,6 +63,27 @@ bool CanOpenDisplay() {
   return opened;
 }
 
+#if defined(ZUMARO_WAYLAND_CLIPBOARD)
+// Delivers the Wayland clipboard's events from Qt's event loop; a compositor that goes away
+// ends the program, after saying so.
+void FollowWaylandClipboard(zumaro::wayland::WaylandClipboard& clipboard, zumaro::qt::Form1& form1) {
+  auto* notifier = new QSocketNotifier(clipboard.fd(), QSocketNotifier::Read, &form1);
+  QObject::connect(notifier, &QSocketNotifier::activated, &form1, [&clipboard, &form1, notifier] {
+    const std::uint64_t before = clipboard.sequence();
+    if (clipboard.dispatch()) {
+      if (clipboard.sequence() != before) form1.clipboardChanged();
+      return;
+    }
+    notifier->setEnabled(false);
+    const QString message = zumaro::qt::ToQString(zumaro::texts::kCompositorGone);
+    std::fprintf(stderr, "zumaro: %s\n", qPrintable(message));
+    QMessageBox::critical(&form1, zumaro::qt::ToQString(zumaro::texts::kApplicationTitle), message);
+    form1.close();
+    QCoreApplication::exit(1);
+  });
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +109,21 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName("zumaro");
 
   zumaro::qt::QtSettingsStore store;
-  zumaro::qt::Form1 form1(store);
+#if defined(ZUMARO_WAYLAND_CLIPBOARD)
+  // Where the compositor offers it, the Wayland clipboard is followed whatever window has the
+  // focus; the X11 one through XWayland only while an X11 window has it.
+  if (std::unique_ptr<zumaro::wayland::WaylandClipboard> wayland = zumaro::wayland::WaylandClipboard::Connect()) {
+    zumaro::qt::Form1 form1(*wayland, store);
+    FollowWaylandClipboard(*wayland, form1);
+    form1.show();
+    return QApplication::exec();
+  }
+#endif
+  zumaro::qt::QtClipboard clipboard;
+  zumaro::qt::Form1 form1(clipboard, store);
+  // Queued: a change the tool makes itself is looked at once the command is over.
+  QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &form1, &zumaro::qt::Form1::clipboardChanged,
+                   Qt::QueuedConnection);
   form1.show();
   return QApplication::exec();
 }

@@ -24,6 +24,11 @@ inline constexpr std::u16string_view kNothingToConvertPrompt =
 inline constexpr std::u16string_view kNothingToConvertTitle = u"DESOLE JE N'AI RIEN A TRAITER, CHER MAITRE ADORE";
 inline constexpr std::u16string_view kCommandFailureTitle = u"BOUTON CMD1";
 inline constexpr std::u16string_view kUnknownFailure = u"Erreur inattendue";
+inline constexpr std::u16string_view kOwnerSilent = u"Le programme qui a copié le texte ne le transmet pas.";
+inline constexpr std::u16string_view kClipboardUnreadable = u"Le presse-papiers ne peut pas être lu.";
+inline constexpr std::u16string_view kTextTooLarge = u"Le texte copié est trop grand pour Zumaro.";
+inline constexpr std::u16string_view kCompositorGone =
+    u"Le compositeur Wayland a fermé la connexion : Zumaro s'arrête.";
 inline constexpr std::u16string_view kWriteRefused =
     u"Le presse-papiers a refusé le texte : il garde ce qu'il contenait avant.";
 

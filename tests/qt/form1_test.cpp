@@ -18,8 +18,9 @@ class QtForm1Test : public ::testing::Test {
   QPlainTextEdit& Text1() { return *form.findChild<QPlainTextEdit*>("Text1"); }
   QAction& action(const char* name) { return *form.findChild<QAction*>(name); }
 
+  testing::FakeClipboard clipboard;
   testing::FakeStore store;
-  Form1 form{store};
+  Form1 form{clipboard, store};
 };
 
 TEST_F(QtForm1Test, IsAToolWindowAboveTheOthersWithItsCaption) {

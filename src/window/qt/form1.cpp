@@ -1,7 +1,6 @@
 #include "window/qt/form1.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -53,7 +52,8 @@ QString TimeFormat(const QLocale& locale) {
 
 }  // namespace
 
-Form1::Form1(SettingsStore& store) : Text1(new QPlainTextEdit), events_(clipboard_, *this, *this, store) {
+Form1::Form1(Clipboard& clipboard, SettingsStore& store)
+    : Text1(new QPlainTextEdit), events_(clipboard, *this, *this, store) {
   setObjectName("form1");
   setWindowTitle(ToQString(texts::kFormCaption));
   setWindowIcon(QIcon(":/icons/zumaro.png"));
@@ -82,9 +82,6 @@ Form1::Form1(SettingsStore& store) : Text1(new QPlainTextEdit), events_(clipboar
   Timer1.setObjectName("Timer1");
   Timer1.setInterval(1000);
   connect(&Timer1, &QTimer::timeout, this, [this] { events_.timer(); });
-  // Queued: a change the tool makes itself is looked at once the command is over.
-  connect(
-      QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { events_.timer(); }, Qt::QueuedConnection);
 
   SkipTaskbar(*this);
   events_.load();

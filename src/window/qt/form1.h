@@ -7,7 +7,6 @@
 #include "window/form.h"
 #include "window/form1_events.h"
 #include "window/form_frame.h"
-#include "window/qt/qt_clipboard.h"
 
 class QAction;
 class QMenu;
@@ -19,7 +18,10 @@ namespace zumaro::qt {
 // Form1Events and does what that asks of the form and its frame.
 class Form1 : public QMainWindow, public Form, public FormFrame {
  public:
-  explicit Form1(SettingsStore& store);
+  Form1(Clipboard& clipboard, SettingsStore& store);
+
+  // The clipboard's change notices: the cycle looks at it at once instead of at the next tick.
+  void clipboardChanged() { events_.timer(); }
 
   // Form
   std::u16string text1() const override;
@@ -49,7 +51,6 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
   // What the window manager's frame adds on each side of the client area.
   QMargins frameMargins() const;
 
-  QtClipboard clipboard_;
   std::u16string Tag;
   QPlainTextEdit* Text1;
   QTimer Timer1;

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Drives the real zumaro window on a Wayland session as KDE Plasma and sway users run it: the
+# window on X11 (an Xvfb display of its own stands in for XWayland), the clipboard through a
+# headless sway's data-control protocol, and wl-copy and wl-paste as the other programs, which
+# never give an X11 window the focus.
+set -u
+zumaro=$1
+here=$(dirname "$0")
+work=$(mktemp -d)
+source "$here/checks.sh"
+source "$here/x11_session.sh"
+source "$here/wayland_session.sh"
+trap 'end_started; end_wayland_session; rm -rf "$work"' EXIT
+
+export XDG_CONFIG_HOME=$work/config LC_ALL=C.UTF-8
+unset XDG_SESSION_TYPE QT_QPA_PLATFORM
+start_x11_session 1280x1024 || exit 1
+start_wayland_session || exit 1
+
+# Another program's copy, which it keeps serving until someone else copies.
+wl_copy() {
+  printf '%s' "$1" | wl-copy --foreground >/dev/null 2>&1 &
+  started_pids+=($!)
+  sleep 0.2
+}
+wl_paste() { timeout 5 wl-paste --no-newline 2>/dev/null; }
+await_wayland_clipboard() { await_output "$1" "$2" wl_paste; }
+
+wl_copy "@]}Élève à Noël"
+"$zumaro" >"$work/zumaro.log" 2>&1 &
+zumaro_pid=$!
+started_pids+=("$zumaro_pid")
+window=$(await_window "Zumaro 100 Pelmira 2002" 10)
+check "the window opens" yes "$([ -n "$window" ] && echo yes)"
+check "a prefixed text on the Wayland clipboard is converted at start" "Eleve a Noel" \
+  "$(await_wayland_clipboard "Eleve a Noel" 3)"
+
+wl_copy "@]}Ça coûte 3 × 4 €"
+check "a prefixed copy from a Wayland program is converted" "Ca coute 3 X 4 €" \
+  "$(await_wayland_clipboard "Ca coute 3 X 4 €" 3)"
+xdotool windowactivate --sync "$window" key alt+k
+check "Unkill puts the original back on the Wayland clipboard" "Ça coûte 3 × 4 €" \
+  "$(await_wayland_clipboard "Ça coûte 3 × 4 €" 3)"
+xdotool windowactivate --sync "$window" key alt+k
+check "Kill converts it again" "Ca coute 3 X 4 €" "$(await_wayland_clipboard "Ca coute 3 X 4 €" 3)"
+
+wl_copy "Noël sans préfixe"
+sleep 1.5
+check "a plain copy is left alone" "Noël sans préfixe" "$(wl_paste)"
+
+# Bytes that are not UTF-8 come back exactly.
+printf '@]}d\xe9j\xc3\xa0 \xff' | wl-copy --foreground >/dev/null 2>&1 &
+started_pids+=($!)
+converted=$(printf 'd\xe9ja \xff' | od -An -tx1)
+check "invalid bytes are kept by Kill" "$converted" "$(await_output "$converted" 3 sh -c 'timeout 5 wl-paste --no-newline | od -An -tx1')"
+xdotool windowactivate --sync "$window" key alt+k
+original=$(printf 'd\xe9j\xc3\xa0 \xff' | od -An -tx1)
+check "and by Unkill" "$original" "$(await_output "$original" 3 sh -c 'timeout 5 wl-paste --no-newline | od -An -tx1')"
+
+# The compositor goes away: the program says so and ends.
+kill "$sway_pid"
+box=$(await_window Zumaro 5)
+check "a compositor that goes away is said in a box" yes "$([ -n "$box" ] && echo yes)"
+xdotool windowactivate --sync "$box" key Return 2>/dev/null
+for _ in $(seq 100); do
+  kill -0 "$zumaro_pid" 2>/dev/null || break
+  sleep 0.05
+done
+wait "$zumaro_pid"
+check "and the program ends with status 1" 1 "$?"
+check "with the reason on standard error" yes "$(grep -q 'compositeur Wayland' "$work/zumaro.log" && echo yes)"
+
+checks_summary
