@@ -67,6 +67,12 @@ Placement Form1Events::readPlacement() {
 
 void Form1Events::activate() { frame_.stayOnTop(); }
 
+void Form1Events::screensChanged() {
+  const PixelRect outer = frame_.outerRect();
+  const PixelRect placed = BringOntoScreen(outer, frame_.workAreas());
+  if (placed != outer) frame_.setOuterRect(placed);
+}
+
 void Form1Events::resize() { frame_.setText1Rect(Text1Rect(frame_.outerRect(), frame_.dotsPerInch())); }
 
 void Form1Events::unload() {

@@ -18,6 +18,8 @@ class Form1Events {
   void load();
   void activate();
   void resize();
+  // A screen was added, removed or resized: a window no longer wholly on one comes back.
+  void screensChanged();
   // Closing: the placement is written. Closing is never refused.
   void unload();
   // Timer1 every second, and the clipboard's change notices.

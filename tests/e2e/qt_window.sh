@@ -136,4 +136,56 @@ close_zumaro
 check "an unwritable store still closes cleanly" 0 "$?"
 check "an unwritable store is reported" yes "$(grep -q 'cannot save the window' "$work/zumaro.log" && echo yes)"
 
+# HiDPI: twips are the same physical size at every scale, whether it comes from the X
+# resources or from Qt's factor, whole or fractional; the frame's widths count in the screen's
+# pixels. Within 2 px (30 twips), for the rounding of whole scaled pixels.
+near() {  # near "a b ..." "e f ..." SLACK: yes when each pair is within SLACK
+  local a=($1) b=($2) slack=$3 i
+  for i in "${!b[@]}"; do
+    [ -n "${a[i]:-}" ] && [ $((a[i] - b[i])) -le $slack ] && [ $((b[i] - a[i])) -le $slack ] || { echo "$1"; return; }
+  done
+  echo yes
+}
+for scale in "dpi 192" "factor 1.5"; do
+  read -r how value <<<"$scale"
+  if [ "$how" == dpi ]; then
+    echo "Xft.dpi: $value" | xrdb -merge
+  else
+    export QT_SCALE_FACTOR=$value
+  fi
+  ratio=$(awk -v h="$how" -v v="$value" 'BEGIN {print h == "dpi" ? v / 96 : v}')
+  px() { awk -v t="$1" -v r="$ratio" 'BEGIN {printf "%d", t / 15 * r + 0.5}'; }
+  XDG_CONFIG_HOME=$work/config-$how
+  copy "texte ordinaire"
+  start_zumaro
+  expected="$(px 100) $(px 100) $(px 2500) $(px 2500)"
+  sleep 1
+  check "at $scale, the first start is 2500 twips square at 100, 100" yes "$(near "$(frame_geometry "$window")" "$expected" 2)"
+  import -window root "$artifacts/zumaro-linux-$how.png"
+  xdotool windowsize --sync "$window" "$(px 4500)" "$(px 3000)"
+  sleep 0.5
+  read -r _ _ width height <<<"$(frame_geometry "$window")"
+  close_zumaro
+  twips() { awk -v p="$1" -v r="$ratio" 'BEGIN {printf "%d", p / r * 15 + 0.5}'; }
+  stored=$(grep -E '^(WIDTH|HEIGHT)=' "$XDG_CONFIG_HOME/PELMIRA.conf" | sort | tr '\n' ' ' | sed -E 's/[A-Z]+=//g')
+  check "at $scale, the outer size is saved in twips" yes "$(near "$stored" "$(twips "$height") $(twips "$width")" 30)"
+  echo "Xft.dpi: 96" | xrdb -merge
+  unset QT_SCALE_FACTOR
+done
+XDG_CONFIG_HOME=$work/config
+
+# A screen that shrinks under the window (a laptop's monitor unplugged) brings it back.
+copy "texte ordinaire"
+start_zumaro
+xdotool windowmove --sync "$window" 1000 700
+sleep 0.3
+xrandr --fb 800x600 >/dev/null 2>&1
+sleep 1
+read -r left top width height <<<"$(frame_geometry "$window")"
+check "a screen that shrinks brings the window back onto it" yes \
+  "$([ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ $((left + width)) -le 800 ] && [ $((top + height)) -le 600 ] && echo yes ||
+    echo "$left $top $width $height")"
+close_zumaro
+xrandr --fb 1280x1024 >/dev/null 2>&1
+
 checks_summary

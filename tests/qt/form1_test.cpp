@@ -59,6 +59,14 @@ TEST_F(QtForm1Test, Text1GivesBackWhatTheUserTyped) {
   EXPECT_EQ(form.text1(), u"tapé");
 }
 
+TEST_F(QtForm1Test, Text1StaysInsideTheClientArea) {
+  form.resize(200, 120);
+  form.setText1Rect({0, 0, 500, 500});
+  const QRect client = form.centralWidget()->rect();
+  EXPECT_TRUE(client.contains(Text1().geometry())) << Text1().geometry().width() << "x" << Text1().geometry().height();
+  EXPECT_GT(Text1().geometry().height(), 0);
+}
+
 TEST_F(QtForm1Test, KnowsTheExecutablesDate) { EXPECT_TRUE(form.executableDate().has_value()); }
 
 }  // namespace

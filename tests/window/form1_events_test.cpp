@@ -66,6 +66,16 @@ TEST_F(Form1EventsTest, LoadRestoresThePlacementAndFallsBackOnBadValues) {
   EXPECT_EQ(frame.outer, (PixelRect{1280 - 167, 57, 167, 167}));
 }
 
+TEST_F(Form1EventsTest, AScreenThatShrinksUnderTheWindowBringsItBack) {
+  frame.outer = {1500, 700, 300, 300};
+  frame.screens = {{0, 0, 1920, 1080}};
+  events.screensChanged();
+  EXPECT_EQ(frame.outer, (PixelRect{1500, 700, 300, 300}));
+  frame.screens = {{0, 0, 1366, 768}};  // the laptop alone, its monitor unplugged
+  events.screensChanged();
+  EXPECT_EQ(frame.outer, (PixelRect{1066, 468, 300, 300}));
+}
+
 TEST_F(Form1EventsTest, UnloadWritesTheOuterPlacementInTwips) {
   frame.dpi = 120;
   frame.outer = {100, 50, 300, 200};

@@ -84,6 +84,15 @@ Form1::Form1(Clipboard& clipboard, SettingsStore& store)
   connect(&Timer1, &QTimer::timeout, this, [this] { events_.timer(); });
 
   SkipTaskbar(*this);
+  const auto followScreen = [this](QScreen* screen) {
+    connect(screen, &QScreen::availableGeometryChanged, this, [this] { events_.screensChanged(); });
+  };
+  for (QScreen* screen : QGuiApplication::screens()) followScreen(screen);
+  connect(qApp, &QGuiApplication::screenAdded, this, [this, followScreen](QScreen* screen) {
+    followScreen(screen);
+    events_.screensChanged();
+  });
+  connect(qApp, &QGuiApplication::screenRemoved, this, [this] { events_.screensChanged(); });
   events_.load();
   Timer1.start();
 }
@@ -130,7 +139,12 @@ void Form1::messageBox(std::u16string_view prompt, MessageIcon icon, std::u16str
 }
 
 QMargins Form1::frameMargins() const {
-  if (const std::optional<QMargins> extents = FrameExtents(*this)) return *extents;
+  if (const std::optional<QMargins> extents = FrameExtents(*this)) {
+    // The window manager counts in the screen's pixels, Qt's geometry in scaled ones.
+    const qreal ratio = devicePixelRatioF();
+    return {qRound(extents->left() / ratio), qRound(extents->top() / ratio), qRound(extents->right() / ratio),
+            qRound(extents->bottom() / ratio)};
+  }
   const QRect frame = frameGeometry();
   const QRect client = geometry();
   return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
@@ -170,7 +184,11 @@ double Form1::dotsPerInch() const {
   return shown != nullptr ? shown->logicalDotsPerInch() : 96.0;
 }
 
-void Form1::setText1Rect(const PixelRect& rect) { Text1->setGeometry(rect.left, rect.top, rect.width, rect.height); }
+void Form1::setText1Rect(const PixelRect& rect) {
+  // A tall title bar or menu bar leaves less than the margins allow: Text1 stays inside.
+  const QSize client = centralWidget()->size();
+  Text1->setGeometry(rect.left, rect.top, std::min(rect.width, client.width()), std::min(rect.height, client.height()));
+}
 
 void Form1::stayOnTop() {
   KeepAbove(*this);

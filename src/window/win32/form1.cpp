@@ -166,6 +166,12 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       if (events_) events_->resize();
       return 0;
+    case WM_DISPLAYCHANGE:
+      events_->screensChanged();
+      break;
+    case WM_SETTINGCHANGE:
+      if (wParam == SPI_SETWORKAREA) events_->screensChanged();
+      break;
     case WM_TIMER:
       if (wParam == kTimer1) events_->timer();
       return 0;
