@@ -136,6 +136,35 @@ close_zumaro
 check "an unwritable store still closes cleanly" 0 "$?"
 check "an unwritable store is reported" yes "$(grep -q 'cannot save the window' "$work/zumaro.log" && echo yes)"
 
+# A password manager's copy is not converted, and Kill leaves it alone.
+copy "texte visible"
+start_zumaro
+/usr/bin/python3 "$here/x11_offer.py" UTF8_STRING "@]}motdepassé" x-kde-passwordManagerHint secret >"$work/offer.log" 2>&1 &
+started_pids+=($!)
+await_output ready 5 cat "$work/offer.log" >/dev/null
+sleep 1.5
+check "a secret with the prefix is not converted" "@]}motdepassé" "$(paste)"
+xdotool windowactivate --sync "$window" key alt+k
+box=$(await_window "$kRefusalTitle" 3)
+check "Kill refuses a secret" yes "$([ -n "$box" ] && echo yes)"
+xdotool windowactivate --sync "$box" key Return 2>/dev/null
+check "and leaves it on the clipboard" "@]}motdepassé" "$(paste)"
+
+# With a clipboard manager that takes over what it sees, every prefixed copy ends converted:
+# the clipboard is replaced in one step, never left empty.
+parcellite -n >"$work/parcellite.log" 2>&1 &
+manager_pid=$!
+started_pids+=("$manager_pid")
+sleep 1
+converted=0
+for i in $(seq 15); do
+  copy "@]}Noël n°$i"
+  [ "$(await_clipboard "Noel n°$i" 3)" == "Noel n°$i" ] && converted=$((converted + 1))
+done
+check "with a clipboard manager, every prefixed copy ends converted" 15 "$converted"
+kill "$manager_pid" 2>/dev/null
+close_zumaro
+
 # HiDPI: twips are the same physical size at every scale, whether it comes from the X
 # resources or from Qt's factor, whole or fractional; the frame's widths count in the screen's
 # pixels. Within 2 px (30 twips), for the rounding of whole scaled pixels.

@@ -5,6 +5,7 @@
 # never give an X11 window the focus.
 set -u
 zumaro=$1
+wl_offer=$2
 here=$(dirname "$0")
 work=$(mktemp -d)
 source "$here/checks.sh"
@@ -56,6 +57,20 @@ check "invalid bytes are kept by Kill" "$converted" "$(await_output "$converted"
 xdotool windowactivate --sync "$window" key alt+k
 original=$(printf 'd\xe9j\xc3\xa0 \xff' | od -An -tx1)
 check "and by Unkill" "$original" "$(await_output "$original" 3 sh -c 'timeout 5 wl-paste --no-newline | od -An -tx1')"
+
+# A password manager's copy is not converted, and Kill leaves it alone.
+wl_copy "texte visible"
+sleep 1.5
+"$wl_offer" "text/plain;charset=utf-8" "@]}motdepassé" x-kde-passwordManagerHint secret >"$work/offer.log" 2>&1 &
+started_pids+=($!)
+await_output ready 5 cat "$work/offer.log" >/dev/null
+sleep 1.5
+check "a secret with the prefix is not converted" "@]}motdepassé" "$(wl_paste)"
+xdotool windowactivate --sync "$window" key alt+k
+box=$(await_window "DESOLE JE N'AI RIEN A TRAITER, CHER MAITRE ADORE" 3)
+check "Kill refuses a secret" yes "$([ -n "$box" ] && echo yes)"
+xdotool windowactivate --sync "$box" key Return 2>/dev/null
+check "and leaves it on the clipboard" "@]}motdepassé" "$(wl_paste)"
 
 # The compositor goes away: the program says so and ends.
 kill "$sway_pid"
