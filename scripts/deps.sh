@@ -19,5 +19,5 @@ ZUMARO_BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libg
 # headless Wayland compositor with its clipboard tools, the Windows cross compilers and Wine.
 ZUMARO_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format clang libclang-rt-14-dev
   xvfb jwm xdotool xclip wmctrl x11-utils x11-xserver-utils imagemagick python3-xlib parcellite
-  sway wl-clipboard
+  sway wl-clipboard lintian desktop-file-utils
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 fonts-wine)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the format check, the unit
-# and end-to-end tests of the Linux build, the same unit tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, a short run of each fuzz target, the checks of the 32-bit
-# Zumaro.exe, and the x86_64 Windows build's tests under Wine.
+# and end-to-end tests of the Linux build (X11 and Wayland), the Debian package's lint, the
+# same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each
+# fuzz target, the checks of the 32-bit Zumaro.exe, and the x86_64 Windows build's tests
+# under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -16,6 +17,9 @@ echo "== build and test"
 cmake -S . -B build -G Ninja -DZUMARO_WERROR=ON -DZUMARO_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== the Debian package"
+bash tests/e2e/package_check.sh build
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUMARO_WERROR=ON -DZUMARO_SANITIZE=ON -DZUMARO_GUI=OFF >/dev/null

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws Zumaro's 32 x 32, 16-colour icon and writes it as zumaro.png and zumaro.ico."""
+"""Draws Zumaro's 32 x 32, 16-colour icon and writes it as zumaro.png and zumaro.ico, and as
+zumaro.svg, the same squares drawn to scale for launchers at any size."""
 import struct
 import zlib
 from pathlib import Path
@@ -84,8 +85,26 @@ def write_ico(grid, path):
     path.write_bytes(directory + image)
 
 
+def write_svg(grid, path):
+    # One rectangle for each run of a colour along a row, edges crisp at every size.
+    shapes = []
+    for y, row in enumerate(grid):
+        x = 0
+        while x < 32:
+            end = x
+            while end < 32 and row[end] == row[x]:
+                end += 1
+            if row[x] is not None:
+                colour = "#%02x%02x%02x" % PALETTE[row[x]]
+                shapes.append(f'<rect x="{x}" y="{y}" width="{end - x}" height="1" fill="{colour}"/>')
+            x = end
+    path.write_text('<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 32 32" '
+                    'shape-rendering="crispEdges">\n' + "\n".join(shapes) + "\n</svg>\n")
+
+
 if __name__ == "__main__":
     here = Path(__file__).resolve().parent
     grid = pixels()
     write_png(grid, here / "zumaro.png")
     write_ico(grid, here / "zumaro.ico")
+    write_svg(grid, here / "zumaro.svg")
