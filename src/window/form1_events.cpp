@@ -4,6 +4,7 @@
 #include <string>
 
 #include "window/ascii.h"
+#include "window/failure.h"
 #include "window/texts.h"
 #include "zumaro_version.h"
 
@@ -77,10 +78,16 @@ void Form1Events::resize() { frame_.setText1Rect(Text1Rect(frame_.outerRect(), f
 
 void Form1Events::unload() {
   const Placement placement = PlacementFromPixels(frame_.outerRect(), frame_.dotsPerInch());
-  store_.write(kTop, FormatTwips(placement.top));
-  store_.write(kLeft, FormatTwips(placement.left));
-  store_.write(kWidth, FormatTwips(placement.width));
-  store_.write(kHeight, FormatTwips(placement.height));
+  try {
+    store_.write(kTop, FormatTwips(placement.top));
+    store_.write(kLeft, FormatTwips(placement.left));
+    store_.write(kWidth, FormatTwips(placement.width));
+    store_.write(kHeight, FormatTwips(placement.height));
+    store_.flush();
+  } catch (const Failure& failure) {
+    // Closing is never refused: the user is told, and the next start takes the defaults.
+    boxes_.show(std::u16string(texts::kCannotSavePlacement) + failure.description(), MessageIcon::Critical);
+  }
 }
 
 void Form1Events::timer() { cycle_.tick(); }

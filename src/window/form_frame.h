@@ -39,8 +39,11 @@ class SettingsStore {
  public:
   virtual ~SettingsStore() = default;
   virtual std::optional<std::string> read(const std::string& key) = 0;
-  // A store that cannot be written reports it itself; the window closes all the same.
+  // Either may throw zumaro::Failure with a description for the user; the window closes all
+  // the same.
   virtual void write(const std::string& key, const std::string& value) = 0;
+  // Makes sure what was written is kept.
+  virtual void flush() {}
 };
 
 }  // namespace zumaro

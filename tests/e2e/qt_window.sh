@@ -129,12 +129,22 @@ xdotool windowactivate --sync "$about" key Return 2>/dev/null
 close_zumaro
 zumaro=$real_zumaro
 
-# A store that cannot be written is reported, and the window still closes.
+# A store that cannot be written is told in a box, and the window still closes.
 : >"$work/not-a-folder"
 XDG_CONFIG_HOME=$work/not-a-folder start_zumaro
+wmctrl -i -c "$window"
+box=$(await_window Zumaro 5)
+check "an unwritable store is told in a box" yes "$([ -n "$box" ] && echo yes)"
+xdotool windowactivate --sync "$box" key Return 2>/dev/null
+wait "$zumaro_pid"
+check "and the window still closes" 0 "$?"
+
+# A settings file of junk is written over, and no failure is told.
+printf '\x00\xff[[[=\n' >"$XDG_CONFIG_HOME/PELMIRA.conf"
+start_zumaro
 close_zumaro
-check "an unwritable store still closes cleanly" 0 "$?"
-check "an unwritable store is reported" yes "$(grep -q 'cannot save the window' "$work/zumaro.log" && echo yes)"
+check "a store of junk is written over without a box" "yes 0" \
+  "$(grep -q '^WIDTH=' "$XDG_CONFIG_HOME/PELMIRA.conf" && echo yes) $(count_windows Zumaro)"
 
 # A password manager's copy is not converted, and Kill leaves it alone.
 copy "texte visible"

@@ -84,6 +84,7 @@ class FakeStore : public SettingsStore {
  public:
   std::map<std::string, std::string> values;
   std::vector<std::string> writtenKeys;
+  bool failFlush = false;
 
   std::optional<std::string> read(const std::string& key) override {
     const auto found = values.find(key);
@@ -92,6 +93,9 @@ class FakeStore : public SettingsStore {
   void write(const std::string& key, const std::string& value) override {
     values[key] = value;
     writtenKeys.push_back(key);
+  }
+  void flush() override {
+    if (failFlush) throw Failure(u"accès refusé");
   }
 };
 

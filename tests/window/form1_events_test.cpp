@@ -87,6 +87,16 @@ TEST_F(Form1EventsTest, UnloadWritesTheOuterPlacementInTwips) {
   EXPECT_EQ(frame.outer, (PixelRect{100, 50, 300, 200}));
 }
 
+TEST_F(Form1EventsTest, AStoreThatCannotBeWrittenIsToldAtClose) {
+  events.unload();
+  EXPECT_TRUE(form.boxes.empty());
+  store.failFlush = true;
+  events.unload();
+  ASSERT_EQ(form.boxes.size(), 1u);
+  EXPECT_EQ(form.boxes[0].prompt, u"La position de la fenêtre n'a pas pu être enregistrée : accès refusé");
+  EXPECT_EQ(form.boxes[0].icon, MessageIcon::Critical);
+}
+
 TEST_F(Form1EventsTest, ResizeAndActivateReachTheFrame) {
   frame.outer = {7, 7, 167, 167};
   events.resize();

@@ -3,6 +3,9 @@
 #include <QStringList>
 #include <cstdio>
 
+#include "window/failure.h"
+#include "window/qt/qt_text.h"
+
 namespace zumaro::qt {
 
 QtSettingsStore::QtSettingsStore()
@@ -10,11 +13,13 @@ QtSettingsStore::QtSettingsStore()
   settings_.beginGroup(kSettingsSection);
 }
 
-QtSettingsStore::~QtSettingsStore() {
-  settings_.endGroup();
+void QtSettingsStore::flush() {
   settings_.sync();
-  if (settings_.status() != QSettings::NoError) {
+  // A file that could not be read (FormatError) is written over all the same; only a file that
+  // cannot be written fails the save.
+  if (settings_.status() == QSettings::AccessError) {
     std::fprintf(stderr, "zumaro: cannot save the window's placement in %s\n", qPrintable(settings_.fileName()));
+    throw Failure(FromQString(settings_.fileName()));
   }
 }
 

@@ -10,10 +10,10 @@ namespace zumaro::qt {
 class QtSettingsStore : public SettingsStore {
  public:
   QtSettingsStore();
-  ~QtSettingsStore() override;
 
   std::optional<std::string> read(const std::string& key) override;
   void write(const std::string& key, const std::string& value) override;
+  void flush() override;
 
  private:
   QSettings settings_;
