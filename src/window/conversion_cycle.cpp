@@ -33,8 +33,13 @@ ConversionCycle::ConversionCycle(Clipboard& clipboard, Form& form, ModalBoxes& b
 void ConversionCycle::tick() noexcept {
   // The platform may report the cycle's own write while it is under way.
   if (running_) return;
+  if (commandPending_) {
+    command();
+    return;
+  }
   {
     const RunningFlag running(running_);
+    const std::optional<std::uint64_t> seenBefore = seenSequence_;
     try {
       const std::uint64_t sequence = clipboard_.sequence();
       if (sequence == seenSequence_) return;
@@ -47,10 +52,18 @@ void ConversionCycle::tick() noexcept {
       const std::u16string_view cut = WithoutPrefixes(text);
       // Rewriting the same text would throw away the user's scroll position and selection.
       if (form_.text1() != cut) form_.setText1(cut);
+      const bool prefixed = cut.size() != text.size();
+      // A prefix with nothing after it is refused once, however often the clipboard reports it.
+      if (prefixed && cut.empty() && refusedText_ == text) return;
+      refusedText_.reset();
+      if (prefixed && cut.empty()) refusedText_ = text;
       // A prefixed text is always a new message to convert, even while an older one is pending.
-      if (cut.size() != text.size()) trapped([&] { convert(std::u16string(cut)); });
+      if (prefixed && !trapped([&] { convert(std::u16string(cut)); })) seenSequence_ = seenBefore;
+    } catch (const ClipboardBusy&) {
+      // Read again soon, for a while, then at the ticks: a tick's read is never a failure to tell.
+      if (++busyAttempts_ >= kBusyAttempts) busyAttempts_ = 0;
     } catch (...) {
-      // Another program may hold the clipboard for a moment: the next tick reads it again.
+      // The next tick reads it again.
     }
   }
   showDueBox();
@@ -59,9 +72,10 @@ void ConversionCycle::tick() noexcept {
 void ConversionCycle::command() noexcept {
   // A platform may deliver the command again from inside one of the cycle's boxes.
   if (boxes_.anyOpen() || running_) return;
+  commandPending_ = false;
   {
     const RunningFlag running(running_);
-    trapped([&] {
+    commandPending_ = !trapped([&] {
       if (!form_.tag().empty()) {
         restore();
       } else if (!clipboard_.hasText() || clipboard_.isSecret()) {
@@ -125,11 +139,16 @@ void ConversionCycle::write(std::u16string_view text) {
 }
 
 template <typename Step>
-void ConversionCycle::trapped(Step step) {
+bool ConversionCycle::trapped(Step step) {
   std::u16string description;
   try {
     step();
-    return;
+    busyAttempts_ = 0;
+    return true;
+  } catch (const ClipboardBusy& busy) {
+    if (++busyAttempts_ < kBusyAttempts) return false;
+    busyAttempts_ = 0;
+    description = std::u16string(texts::kClipboardBusy) + busy.description();
   } catch (const Failure& failure) {
     description = failure.description();
   } catch (const std::exception& failure) {
@@ -138,6 +157,7 @@ void ConversionCycle::trapped(Step step) {
     description = texts::kUnknownFailure;
   }
   dueBox_ = DueBox{std::move(description), texts::kCommandFailureTitle};
+  return true;
 }
 
 }  // namespace zumaro

@@ -30,15 +30,22 @@ class ConversionCycle {
   // one of its boxes is open.
   void command() noexcept;
 
+  // True while a step met a clipboard that another program holds: the platform then ticks
+  // every kBusyRetryMs, and the step's failure is told only after kBusyAttempts tries.
+  bool waitingForClipboard() const { return busyAttempts_ > 0; }
+  static constexpr int kBusyRetryMs = 100;
+  static constexpr int kBusyAttempts = 20;
+
  private:
   void convert(const std::u16string& original);
   void restore();
   // Writes `text` and makes sure the clipboard holds it; the state changes only after this.
   void write(std::u16string_view text);
   void refuse();
-  // Any failure of `step` becomes the "BOUTON CMD1" box, shown once the step is over.
+  // Any failure of `step` becomes the "BOUTON CMD1" box, shown once the step is over. Returns
+  // false when the step met a busy clipboard and is to be tried again.
   template <typename Step>
-  void trapped(Step step);
+  bool trapped(Step step);
   void showDueBox() noexcept;
 
   struct DueBox {
@@ -51,8 +58,12 @@ class ConversionCycle {
   ModalBoxes& boxes_;
   // The clipboard's sequence number when it was last looked at.
   std::optional<std::uint64_t> seenSequence_;
+  // The prefix alone, once refused: some platforms report an unchanged clipboard as new.
+  std::optional<std::u16string> refusedText_;
   bool running_ = false;
   std::optional<DueBox> dueBox_;
+  int busyAttempts_ = 0;
+  bool commandPending_ = false;
 };
 
 // The text with every automation prefix at its start cut off.

@@ -17,4 +17,10 @@ class Failure : public std::exception {
   std::u16string description_;
 };
 
+// Another program holds the clipboard for now: the same step may succeed a moment later.
+class ClipboardBusy : public Failure {
+ public:
+  using Failure::Failure;
+};
+
 }  // namespace zumaro

@@ -24,6 +24,9 @@ class Form1Events {
   void unload();
   // Timer1 every second, and the clipboard's change notices.
   void timer();
+  // True while the clipboard is held by another program: timer() is then wanted every
+  // ConversionCycle::kBusyRetryMs.
+  bool waitingForClipboard() const { return cycle_.waitingForClipboard(); }
 
   void mnuZUMARO_Click();
   void mnuMANUEL_Click();

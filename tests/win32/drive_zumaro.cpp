@@ -74,6 +74,35 @@ class Clipboard {
     if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
   }
 
+  // Puts `text` on the clipboard with a mark a password manager adds, as its format `mark`
+  // holding the DWORD `value`.
+  static void SetMarked(HWND owner, const std::wstring& text, const wchar_t* mark, DWORD value) {
+    if (!Open(owner)) return;
+    Write(text);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof(DWORD));
+    *static_cast<DWORD*>(GlobalLock(memory)) = value;
+    GlobalUnlock(memory);
+    if (SetClipboardData(RegisterClipboardFormatW(mark), memory) == nullptr) GlobalFree(memory);
+    CloseClipboard();
+  }
+
+  // Puts a picture (a 1 x 1 device-independent bitmap), and nothing else, on the clipboard.
+  static void SetPicture(HWND owner) {
+    if (!Open(owner)) return;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + 4);
+    auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(memory));
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biWidth = 1;
+    header->biHeight = 1;
+    header->biPlanes = 1;
+    header->biBitCount = 32;
+    header->biCompression = BI_RGB;
+    GlobalUnlock(memory);
+    if (SetClipboardData(CF_DIB, memory) == nullptr) GlobalFree(memory);
+    CloseClipboard();
+  }
+
   static std::wstring Get(HWND owner) {
     if (!OpenClipboard(owner)) return L"<clipboard busy>";
     std::wstring text;
@@ -290,6 +319,48 @@ int wmain(int argc, wchar_t** argv) {
   CheckEqual("the busy command lost nothing", L"ete", Clipboard::Get(self));
   zumaro.pressKeys({VK_MENU, 'K'});
   CheckEqual("the next command restores", L"été", Clipboard::Await(self, L"été", 3000));
+
+  // Kill while another program holds the clipboard for half a second: it waits, without a box.
+  if (Clipboard::Open(self)) {
+    zumaro.pressKeys({VK_MENU, 'K'});
+    Pause(500);
+    CloseClipboard();
+  }
+  CheckEqual("Kill during a short hold converts once free", L"ete", Clipboard::Await(self, L"ete", 3000));
+  Check("and shows no box", CountBoxes(kFailureTitle) == 0);
+  zumaro.pressKeys({VK_MENU, 'K'});
+  CheckEqual("Unkill then restores", L"été", Clipboard::Await(self, L"été", 3000));
+
+  // A copy that a password manager marks is not converted, and Kill leaves it alone.
+  for (const auto& [mark, value] :
+       {std::pair{L"ExcludeClipboardContentFromMonitorProcessing", DWORD{1}},
+        std::pair{L"CanIncludeInClipboardHistory", DWORD{0}}, std::pair{L"Clipboard Viewer Ignore", DWORD{1}}}) {
+    const std::string name = Utf8(mark);
+    Clipboard::SetMarked(self, L"@]}motdepassé", mark, value);
+    Pause(1500);
+    CheckEqual(("a copy marked " + name + " is not converted").c_str(), L"@]}motdepassé", Clipboard::Get(self));
+    zumaro.pressKeys({VK_MENU, 'K'});
+    const HWND refused = AwaitBox(kRefusalTitle, 3000);
+    Check(("Kill refuses a copy marked " + name).c_str(), refused != nullptr);
+    PostMessageW(refused, WM_CLOSE, 0, 0);
+    WaitFor([] { return CountBoxes(kRefusalTitle) == 0; }, 3000);
+    CheckEqual(("and leaves it on the clipboard (" + name + ")").c_str(), L"@]}motdepassé", Clipboard::Get(self));
+  }
+  // A history mark that allows the copy leaves it an ordinary one.
+  Clipboard::SetMarked(self, L"@]}permisé", L"CanIncludeInClipboardHistory", 1);
+  CheckEqual("a copy the history may keep is converted", L"permise", Clipboard::Await(self, L"permise", 3000));
+  zumaro.pressKeys({VK_MENU, 'K'});
+  Clipboard::Await(self, L"permisé", 3000);
+
+  // A picture and Kill: refused, and the picture stays.
+  Clipboard::SetPicture(self);
+  Pause(1200);
+  zumaro.pressKeys({VK_MENU, 'K'});
+  const HWND noText = AwaitBox(kRefusalTitle, 3000);
+  Check("Kill with a picture on the clipboard refuses", noText != nullptr);
+  PostMessageW(noText, WM_CLOSE, 0, 0);
+  WaitFor([] { return CountBoxes(kRefusalTitle) == 0; }, 3000);
+  Check("and the picture stays", IsClipboardFormatAvailable(CF_DIB) != FALSE);
 
   // Nothing after the prefix: one refusal box, never stacked, never shown again for that text.
   Clipboard::Set(self, L"@]}");

@@ -98,6 +98,7 @@ TEST_F(ConversionCycleTest, RefusesToConvertNothingOnce) {
   copy(u"@]}");
   cycle.tick();
   cycle.tick();
+  clipboard.changed();  // reported as new, but the same text
   cycle.tick();
   EXPECT_EQ(form.boxes, std::vector<ShownBox>{kRefusal});
   expectState(u"@]}", u"", u"", u"&Kill");
@@ -202,6 +203,39 @@ TEST_F(ConversionCycleTest, AWriteTheSystemDropsIsAFailureShownOnceForEachCopy) 
   cycle.tick();
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
   EXPECT_EQ(form.boxes.size(), 1u);
+}
+
+// A clipboard held by another program is tried again (the platform ticks every 100 ms while
+// the cycle waits for it); its failure is told once, after 20 tries.
+TEST_F(ConversionCycleTest, ABusyClipboardIsTriedAgainBeforeItsFailureIsTold) {
+  struct Case {
+    bool byKill;
+    int busyWrites;
+    bool told;
+  };
+  for (const Case& c : {Case{true, 19, false}, Case{true, 25, true}, Case{false, 19, false}, Case{false, 25, true}}) {
+    SCOPED_TRACE(::testing::Message() << (c.byKill ? "Kill" : "prefix") << ", busy " << c.busyWrites << " times");
+    FakeForm freshForm;
+    ModalBoxes freshBoxes{freshForm};
+    FakeClipboard busy;
+    ConversionCycle freshCycle{busy, freshForm, freshBoxes};
+    busy.content = c.byKill ? u"Noël" : u"@]}Noël";
+    busy.busyWrites = c.busyWrites;
+    freshCycle.tick();
+    if (c.byKill) freshCycle.command();
+    int ticks = 0;
+    while (freshCycle.waitingForClipboard() && ++ticks < 100) freshCycle.tick();
+    EXPECT_EQ(freshForm.boxes.size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(freshForm.boxes[0].prompt, u"Le presse-papiers est occupé par un autre programme : Accès refusé.");
+      EXPECT_EQ(freshForm.Tag, u"");
+    } else {
+      EXPECT_EQ(busy.content, u"Noel");
+      EXPECT_EQ(freshForm.Tag, u"Noël");
+    }
+    for (int i = 0; i < 5; ++i) freshCycle.tick();
+    EXPECT_EQ(freshForm.boxes.size(), c.told ? 1u : 0u) << "told once, not again";
+  }
 }
 
 TEST_F(ConversionCycleTest, AWriteThatCannotBeReadBackCountsAsDone) {

@@ -21,6 +21,7 @@ class FakeClipboard : public Clipboard {
   bool failWrites = false;
   bool failReadsAfterWrite = false;
   bool ignoreWrites = false;  // the system drops the write without a word
+  int busyWrites = 0;         // so many writes meet a clipboard another program holds
   int writes = 0;
   // Counts the changes of `content`, whether written or set by a test; a test that copies the
   // same text again calls changed().
@@ -39,6 +40,10 @@ class FakeClipboard : public Clipboard {
   }
   void replaceText(std::u16string_view text) override {
     if (failWrites) throw Failure(u"Presse-papiers verrouillé");
+    if (busyWrites > 0) {
+      --busyWrites;
+      throw ClipboardBusy(u"Accès refusé.");
+    }
     if (ignoreWrites) return;
     content = std::u16string(text);
     ++writes;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "window/failure.h"
 #include "window/texts.h"
+#include "window/win32/system_error.h"
 #include "window/win32/win32_text.h"
 
 namespace zumaro::win32 {
@@ -12,6 +14,8 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"ZumaroForm1";
 constexpr UINT_PTR kTimer1 = 1;
+// Ticks often while another program holds the clipboard.
+constexpr UINT_PTR kBusyTimer = 2;
 constexpr UINT kTimer1IntervalMs = 1000;
 constexpr WORD kIconResource = 1;
 
@@ -72,25 +76,33 @@ Form1::Form1(HINSTANCE instance, SettingsStore& store) : instance_(instance), st
   windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   windowClass.hbrBackground = GetSysColorBrush(COLOR_DESKTOP);
   windowClass.lpszClassName = kWindowClass;
-  RegisterClassExW(&windowClass);
+  if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) ThrowLastError();
 
   createMenu();
-  CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kWindowClass, Wide(texts::kFormCaption).c_str(),
-                  WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu_, instance_, this);
+  if (CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kWindowClass, Wide(texts::kFormCaption).c_str(),
+                      WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu_, instance_, this) == nullptr) {
+    const DWORD error = GetLastError();
+    DestroyMenu(menu_);
+    throw Failure(createFailure_.empty() ? SystemErrorText(error) : createFailure_);
+  }
 
   ACCEL keys[] = {{FVIRTKEY | FALT, 'K', kMnuZUMARO}, {FVIRTKEY, VK_F1, kMnuMANUEL}};
-  accelerators_ = CreateAcceleratorTableW(keys, 2);
+  accelerators_.reset(CreateAcceleratorTableW(keys, 2));
+  if (!accelerators_) {
+    const DWORD error = GetLastError();
+    DestroyWindow(form1);
+    throw Failure(SystemErrorText(error));
+  }
 }
 
 Form1::~Form1() {
   if (form1 != nullptr) DestroyWindow(form1);
-  if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
-  if (font_ != nullptr) DeleteObject(font_);
 }
 
 void Form1::createMenu() {
   menu_ = CreateMenu();
+  if (menu_ == nullptr) ThrowLastError();
   AppendMenuW(menu_, MF_STRING, kMnuZUMARO, Wide(texts::kCaptionKill).c_str());
   HMENU mnuAIDE = CreatePopupMenu();
   AppendMenuW(mnuAIDE, MF_STRING, kMnuMANUEL, (Wide(texts::kCaptionManuel) + L"\tF1").c_str());
@@ -99,17 +111,22 @@ void Form1::createMenu() {
   AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(mnuAIDE), Wide(texts::kCaptionAide).c_str());
 }
 
-void Form1::createControls() {
+bool Form1::createControls() {
   Text1 = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
                           WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0, 0, 0,
                           0, form1, nullptr, instance_, nullptr);
+  if (Text1 == nullptr) {
+    createFailure_ = SystemErrorText(GetLastError());
+    return false;
+  }
   // Without this the text box stops at 32K characters.
   SendMessageW(Text1, EM_SETLIMITTEXT, 0, 0);
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
   if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-    font_ = CreateFontIndirectW(&metrics.lfMessageFont);
-    SendMessageW(Text1, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    font_.reset(CreateFontIndirectW(&metrics.lfMessageFont));
+    // Without it the text box keeps the system font.
+    if (font_) SendMessageW(Text1, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   }
 
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
@@ -121,21 +138,31 @@ void Form1::createControls() {
   tool.hwnd = form1;
   tool.uId = reinterpret_cast<UINT_PTR>(Text1);
   tool.lpszText = tip.data();
-  SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  // Without it Text1 only lacks its tooltip.
+  if (tooltip_ != nullptr) SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  return true;
 }
 
 void Form1::show() {
   events_->load();
-  SetTimer(form1, kTimer1, kTimer1IntervalMs, nullptr);
-  AddClipboardFormatListener(form1);
+  followBusyClipboard();
+  if (SetTimer(form1, kTimer1, kTimer1IntervalMs, nullptr) == 0 || !AddClipboardFormatListener(form1)) ThrowLastError();
   ShowWindow(form1, SW_SHOW);
   UpdateWindow(form1);
+}
+
+void Form1::followBusyClipboard() {
+  if (events_->waitingForClipboard()) {
+    SetTimer(form1, kBusyTimer, ConversionCycle::kBusyRetryMs, nullptr);
+  } else {
+    KillTimer(form1, kBusyTimer);
+  }
 }
 
 int Form1::run() {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (form1 != nullptr && TranslateAcceleratorW(form1, accelerators_, &message)) continue;
+    if (form1 != nullptr && TranslateAcceleratorW(form1, accelerators_.get(), &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -156,7 +183,7 @@ LRESULT CALLBACK Form1::WindowProcedure(HWND window, UINT message, WPARAM wParam
 LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
-      createControls();
+      if (!createControls()) return -1;
       clipboard_ = std::make_unique<Win32Clipboard>(form1);
       events_ = std::make_unique<Form1Events>(*clipboard_, *this, *this, store_);
       return 0;
@@ -173,15 +200,20 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == SPI_SETWORKAREA) events_->screensChanged();
       break;
     case WM_TIMER:
-      if (wParam == kTimer1) events_->timer();
+      if (wParam == kTimer1 || wParam == kBusyTimer) {
+        events_->timer();
+        followBusyClipboard();
+      }
       return 0;
     case WM_CLIPBOARDUPDATE:
       events_->timer();
+      followBusyClipboard();
       return 0;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case kMnuZUMARO:
           events_->mnuZUMARO_Click();
+          followBusyClipboard();
           return 0;
         case kMnuMANUEL:
           events_->mnuMANUEL_Click();
@@ -201,6 +233,7 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CLOSE:
       KillTimer(form1, kTimer1);
+      KillTimer(form1, kBusyTimer);
       events_->unload();
       DestroyWindow(form1);
       return 0;

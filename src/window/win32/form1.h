@@ -8,6 +8,7 @@
 #include "window/form.h"
 #include "window/form1_events.h"
 #include "window/form_frame.h"
+#include "window/win32/handles.h"
 #include "window/win32/win32_clipboard.h"
 
 namespace zumaro::win32 {
@@ -19,12 +20,14 @@ enum : WORD { kMnuZUMARO = 101, kMnuMANUEL = 102, kMnuABOUT = 103 };
 // messages to Form1Events and does what that asks of the form and its frame.
 class Form1 : public Form, public FormFrame {
  public:
+  // Throws zumaro::Failure with the system's description when the window cannot be made.
   Form1(HINSTANCE instance, SettingsStore& store);
   ~Form1() override;
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
 
-  // Runs the load, then shows the window.
+  // Runs the load, then shows the window; throws zumaro::Failure when its timer or clipboard
+  // listener cannot be set.
   void show();
   // Delivers messages until the window is closed; returns the exit code.
   int run();
@@ -53,8 +56,11 @@ class Form1 : public Form, public FormFrame {
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void createControls();
+  // False when Text1 cannot be made; the reason is kept in createFailure_.
+  bool createControls();
   void createMenu();
+  // Ticks often while another program holds the clipboard, and stops when it lets go.
+  void followBusyClipboard();
 
   HINSTANCE instance_;
   SettingsStore& store_;
@@ -62,8 +68,9 @@ class Form1 : public Form, public FormFrame {
   HWND Text1 = nullptr;
   HWND tooltip_ = nullptr;
   HMENU menu_ = nullptr;
-  HACCEL accelerators_ = nullptr;
-  HFONT font_ = nullptr;
+  UniqueAccelerators accelerators_;
+  UniqueFont font_;
+  std::u16string createFailure_;
   std::u16string Tag;
   // What Text1 was given exactly: the text box needs CR LF where the clipboard may hold LF.
   std::u16string text1Exact_;

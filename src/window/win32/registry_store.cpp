@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include "window/failure.h"
+#include "window/win32/handles.h"
+#include "window/win32/system_error.h"
+
 namespace zumaro::win32 {
 namespace {
 
@@ -24,15 +28,15 @@ std::optional<std::string> RegistryStore::read(const std::string& key) {
 }
 
 void RegistryStore::write(const std::string& key, const std::string& value) {
-  HKEY section = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &section, nullptr) !=
-      ERROR_SUCCESS) {
-    return;  // the window closes all the same; the next start takes the defaults
-  }
+  HKEY opened = nullptr;
+  LSTATUS status =
+      RegCreateKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr);
+  if (status != ERROR_SUCCESS) throw Failure(SystemErrorText(static_cast<DWORD>(status)));
+  const UniqueKey section(opened);
   const std::wstring text = Widen(value);
-  RegSetValueExW(section, Widen(key).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                 static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(section);
+  status = RegSetValueExW(section.get(), Widen(key).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  if (status != ERROR_SUCCESS) throw Failure(SystemErrorText(static_cast<DWORD>(status)));
 }
 
 }  // namespace zumaro::win32
