@@ -20,6 +20,8 @@ class Clipboard {
   // Puts `text` there as the clipboard's only content, in one step: the clipboard is never
   // seen empty in between.
   virtual void replaceText(std::u16string_view text) = 0;
+  // True when the clipboard's text is exactly `text`.
+  virtual bool holds(std::u16string_view text) { return hasText() && this->text() == text; }
   // True when the text is a password manager's secret: it is neither shown nor converted.
   virtual bool isSecret() { return false; }
 };

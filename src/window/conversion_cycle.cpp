@@ -22,6 +22,14 @@ class RunningFlag {
 
 }  // namespace
 
+std::u16string_view ShownPart(std::u16string_view text) {
+  if (text.size() <= ConversionCycle::kMostShownUnits) return text;
+  std::size_t end = ConversionCycle::kMostShownUnits;
+  // Never half a character: a high surrogate waits for its pair.
+  if (text[end - 1] >= 0xD800 && text[end - 1] <= 0xDBFF) --end;
+  return text.substr(0, end);
+}
+
 std::u16string_view WithoutPrefixes(std::u16string_view text) {
   while (text.starts_with(texts::kAutomationPrefix)) text.remove_prefix(texts::kAutomationPrefix.size());
   return text;
@@ -47,18 +55,24 @@ void ConversionCycle::tick() noexcept {
         seenSequence_ = sequence;
         return;
       }
-      const std::u16string text = clipboard_.text();
+      std::u16string text = clipboard_.text();
       seenSequence_ = sequence;
-      const std::u16string_view cut = WithoutPrefixes(text);
-      // Rewriting the same text would throw away the user's scroll position and selection.
-      if (form_.text1() != cut) form_.setText1(cut);
-      const bool prefixed = cut.size() != text.size();
-      // A prefix with nothing after it is refused once, however often the clipboard reports it.
-      if (prefixed && cut.empty() && refusedText_ == text) return;
-      refusedText_.reset();
-      if (prefixed && cut.empty()) refusedText_ = text;
-      // A prefixed text is always a new message to convert, even while an older one is pending.
-      if (prefixed && !trapped([&] { convert(std::u16string(cut)); })) seenSequence_ = seenBefore;
+      const std::size_t prefixLength = text.size() - WithoutPrefixes(text).size();
+      if (prefixLength == 0) {
+        refusedText_.reset();
+        show(std::move(text));
+      } else if (prefixLength == text.size()) {
+        show({});
+        // The prefix alone is refused once, however often the clipboard reports it.
+        if (refusedText_ == text) return;
+        refusedText_ = std::move(text);
+        refuse();
+      } else {
+        // A prefixed text is always a new message to convert, even while an older one is pending.
+        refusedText_.reset();
+        text.erase(0, prefixLength);
+        if (!trapped([&] { convert(std::move(text)); })) seenSequence_ = seenBefore;
+      }
     } catch (const ClipboardBusy&) {
       // Read again soon, for a while, then at the ticks: a tick's read is never a failure to tell.
       if (++busyAttempts_ >= kBusyAttempts) busyAttempts_ = 0;
@@ -82,11 +96,27 @@ void ConversionCycle::command() noexcept {
         // A picture, nothing, or a password manager's secret: nothing of the user's is replaced.
         refuse();
       } else {
-        convert(form_.text1());
+        convert(takeTextToConvert());
       }
     });
   }
   showDueBox();
+}
+
+void ConversionCycle::show(std::u16string text) {
+  mirrored_ = std::move(text);
+  std::u16string shown(ShownPart(mirrored_));
+  if (shown.size() < mirrored_.size()) shown += texts::kTextCut;
+  // Rewriting the same text would throw away the user's scroll position and selection.
+  if (form_.text1() != shown) form_.setText1(shown);
+  shown_ = std::move(shown);
+}
+
+std::u16string ConversionCycle::takeTextToConvert() {
+  // What the user typed into Text1 is converted as it stands; else the whole mirrored text,
+  // which the conversion shows again.
+  std::u16string text1 = form_.text1();
+  return text1 == shown_ ? std::move(mirrored_) : text1;
 }
 
 void ConversionCycle::refuse() {
@@ -105,24 +135,30 @@ void ConversionCycle::showDueBox() noexcept {
   }
 }
 
-void ConversionCycle::convert(const std::u16string& original) {
+void ConversionCycle::convert(std::u16string original) {
   if (original.empty()) {
+    show({});
     refuse();
     return;
   }
-  const std::u16string folded = StripAccents(original);
-  write(folded);
-  form_.setTag(original);
+  std::u16string folded = StripAccents(original);
+  try {
+    write(folded);
+  } catch (...) {
+    show(std::move(original));
+    throw;
+  }
+  form_.setTag(std::move(original));
   form_.setCommandCaption(texts::kCaptionUnkill);
-  form_.setText1(folded);
+  show(std::move(folded));
 }
 
 void ConversionCycle::restore() {
-  const std::u16string original = form_.tag();
+  std::u16string original = form_.tag();
   write(original);
   form_.setTag({});
   form_.setCommandCaption(texts::kCaptionKill);
-  form_.setText1(original);
+  show(std::move(original));
 }
 
 void ConversionCycle::write(std::u16string_view text) {
@@ -131,7 +167,7 @@ void ConversionCycle::write(std::u16string_view text) {
   // When it cannot be read back, the write counts as done, so that the original stays saved.
   bool refused = false;
   try {
-    refused = !clipboard_.hasText() || clipboard_.text() != text;
+    refused = !clipboard_.holds(text);
   } catch (...) {
   }
   if (refused) throw Failure(std::u16string(texts::kWriteRefused));

@@ -36,11 +36,18 @@ class ConversionCycle {
   static constexpr int kBusyRetryMs = 100;
   static constexpr int kBusyAttempts = 20;
 
+  // Text1 shows a long text's beginning, with texts::kTextCut after it, so that the window
+  // stays quick; the clipboard and the saved original are always whole.
+  static constexpr std::size_t kMostShownUnits = 256 * 1024;
+
  private:
-  void convert(const std::u16string& original);
+  void convert(std::u16string original);
   void restore();
   // Writes `text` and makes sure the clipboard holds it; the state changes only after this.
   void write(std::u16string_view text);
+  // Mirrors `text` into Text1, as far as it shows.
+  void show(std::u16string text);
+  std::u16string takeTextToConvert();
   void refuse();
   // Any failure of `step` becomes the "BOUTON CMD1" box, shown once the step is over. Returns
   // false when the step met a busy clipboard and is to be tried again.
@@ -58,6 +65,9 @@ class ConversionCycle {
   ModalBoxes& boxes_;
   // The clipboard's sequence number when it was last looked at.
   std::optional<std::uint64_t> seenSequence_;
+  // The whole text Text1 mirrors, and what it was given to show of it.
+  std::u16string mirrored_;
+  std::u16string shown_;
   // The prefix alone, once refused: some platforms report an unchanged clipboard as new.
   std::optional<std::u16string> refusedText_;
   bool running_ = false;
@@ -68,5 +78,7 @@ class ConversionCycle {
 
 // The text with every automation prefix at its start cut off.
 std::u16string_view WithoutPrefixes(std::u16string_view text);
+// As much of a text as Text1 shows.
+std::u16string_view ShownPart(std::u16string_view text);
 
 }  // namespace zumaro

@@ -17,7 +17,7 @@ class Form {
 
   // The saved original: empty while no conversion is pending.
   virtual std::u16string tag() const = 0;
-  virtual void setTag(std::u16string_view original) = 0;
+  virtual void setTag(std::u16string original) = 0;
 
   virtual void setCommandCaption(std::u16string_view caption) = 0;
 

@@ -29,6 +29,8 @@ inline constexpr std::u16string_view kClipboardUnreadable = u"Le presse-papiers 
 inline constexpr std::u16string_view kTextTooLarge = u"Le texte copié est trop grand pour Zumaro.";
 inline constexpr std::u16string_view kCompositorGone =
     u"Le compositeur Wayland a fermé la connexion : Zumaro s'arrête.";
+inline constexpr std::u16string_view kTextCut =
+    u"\r\n[…] (texte trop long pour être montré en entier : le presse-papiers le garde entier)";
 inline constexpr std::u16string_view kCannotStart = u"Zumaro ne peut pas démarrer : ";
 inline constexpr std::u16string_view kClipboardBusy = u"Le presse-papiers est occupé par un autre programme : ";
 inline constexpr std::u16string_view kCannotSavePlacement = u"La position de la fenêtre n'a pas pu être enregistrée : ";

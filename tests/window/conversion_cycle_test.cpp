@@ -139,6 +139,27 @@ TEST_F(ConversionCycleTest, EveryLeadingPrefixIsCutAndTheTextConvertedOnce) {
   EXPECT_TRUE(form.boxes.empty());
 }
 
+TEST_F(ConversionCycleTest, Text1ShowsALongTextsBeginningAndKillConvertsItWhole) {
+  const std::size_t most = ConversionCycle::kMostShownUnits;
+  // A character outside the Basic Multilingual Plane astride the limit is not cut in half.
+  const std::u16string text = std::u16string(most - 1, u'é') + u"\U0001F600" + std::u16string(10, u'à');
+  copy(text);
+  cycle.tick();
+  EXPECT_EQ(form.Text1, std::u16string(most - 1, u'é') + std::u16string(texts::kTextCut));
+  cycle.command();
+  EXPECT_EQ(clipboard.content, std::u16string(most - 1, u'e') + u"\U0001F600" + std::u16string(10, u'a'));
+  EXPECT_EQ(form.Tag, text);
+  EXPECT_EQ(form.Text1.size(), most - 1 + texts::kTextCut.size());
+}
+
+TEST_F(ConversionCycleTest, KillConvertsWhatTheUserTypedIntoText1) {
+  copy(u"copié");
+  cycle.tick();
+  form.Text1 = u"tapé";
+  cycle.command();
+  expectState(u"tape", u"tape", u"tapé", u"Un&Kill");
+}
+
 TEST_F(ConversionCycleTest, ConvertsTextsOfAnyLength) {
   const std::u16string longText(100000, u'é');
   copy(u"@]}" + longText);

@@ -77,7 +77,7 @@ class FakeForm : public Form {
     ++text1Writes;
   }
   std::u16string tag() const override { return Tag; }
-  void setTag(std::u16string_view original) override { Tag = original; }
+  void setTag(std::u16string original) override { Tag = std::move(original); }
   void setCommandCaption(std::u16string_view text) override { caption = text; }
   void messageBox(std::u16string_view prompt, MessageIcon icon, std::u16string_view title) override {
     boxes.push_back({std::u16string(prompt), icon, std::u16string(title)});

@@ -27,7 +27,7 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
   std::u16string text1() const override;
   void setText1(std::u16string_view text) override;
   std::u16string tag() const override { return Tag; }
-  void setTag(std::u16string_view original) override { Tag = original; }
+  void setTag(std::u16string original) override { Tag = std::move(original); }
   void setCommandCaption(std::u16string_view caption) override;
   void messageBox(std::u16string_view prompt, MessageIcon icon, std::u16string_view title) override;
 

@@ -31,6 +31,11 @@ void QtClipboard::replaceText(std::u16string_view text) {
   SystemClipboard().setText(ToQString(text), QClipboard::Clipboard);
 }
 
+bool QtClipboard::holds(std::u16string_view text) {
+  // Compared where Qt keeps it, without a copy: the text may be large.
+  return hasText() && SystemClipboard().text(QClipboard::Clipboard) == QStringView(text.data(), text.size());
+}
+
 bool QtClipboard::isSecret() {
   const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard);
   return data != nullptr && data->data(kPasswordManagerHint) == "secret";

@@ -16,6 +16,7 @@ class QtClipboard : public Clipboard {
   bool hasText() override;
   std::u16string text() override;
   void replaceText(std::u16string_view text) override;
+  bool holds(std::u16string_view text) override;
   bool isSecret() override;
 
  private:

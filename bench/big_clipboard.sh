@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# What a large clipboard costs the zumaro window, on a headless X server of its own: idle CPU
+# with 10 KiB and with 10 MiB on the clipboard, then the time from a prefixed copy of SIZE MiB
+# (default 50) to the converted text on the clipboard, the window's answer meanwhile, whether
+# the result is exact, and the peak memory. Prints figures; asserts nothing.
+# Usage: bench/big_clipboard.sh PATH_TO_ZUMARO [SIZE_MIB]
+set -u
+zumaro=$1
+mib=${2:-50}
+here=$(cd "$(dirname "$0")/../tests/e2e" && pwd)
+work=$(mktemp -d)
+source "$here/x11_session.sh"
+trap 'end_started; rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+start_x11_session 1280x1024 || exit 1
+
+# Valid UTF-8 text of about `size` bytes, one accented letter in about six.
+make_text() { yes 'Élève à Noël, ça coûte 3 × 4 € ' | head -c "$1" | iconv -f UTF-8 -t UTF-8 -c; }
+copy_file() {
+  xclip -quiet -selection clipboard -i "$1" >/dev/null 2>&1 &
+  started_pids+=($!)
+  sleep 0.5
+}
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+copy "texte"
+"$zumaro" >/dev/null 2>&1 &
+started_pids+=($!)
+window=$(await_window "Zumaro 100 Pelmira 2002" 10)
+pid=$(xdotool getwindowpid "$window")
+
+for size in 10240 10485760; do
+  make_text "$size" >"$work/idle.txt"
+  copy_file "$work/idle.txt"
+  sleep 2
+  before=$(cpu_ticks "$pid")
+  sleep 20
+  echo "idle CPU over 20 s with $((size / 1024)) KiB on the clipboard: $(($(cpu_ticks "$pid") - before)) ticks of 10 ms"
+done
+
+{ printf '@]}'; make_text $((mib << 20)); } >"$work/big.txt"
+make_text $((mib << 20)) | sed -e 's/É/E/g; s/è/e/g; s/à/a/g; s/ë/e/g; s/ç/c/g; s/û/u/g; s/×/X/g' >"$work/expected.txt"
+start=$(date +%s%N)
+copy_file "$work/big.txt"
+# The window is asked for its title meanwhile: each answer within a second counts.
+answered=0
+asked=0
+converted=no
+while [ $((($(date +%s%N) - start) / 1000000000)) -lt 120 ]; do
+  asked=$((asked + 1))
+  timeout 1 xdotool getwindowname "$window" >/dev/null 2>&1 && answered=$((answered + 1))
+  # Read whole: a reader that stops halfway leaves the owner waiting on its transfer.
+  xclip -o -selection clipboard >"$work/now.txt" 2>/dev/null
+  cmp -s "$work/now.txt" "$work/expected.txt" && converted=yes && break
+  sleep 0.2
+done
+echo "$mib MiB prefixed copy converted exactly: $converted, after $((($(date +%s%N) - start) / 1000000)) ms"
+echo "the window answered $answered of $asked times meanwhile"
+rss=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+echo "peak memory of the window: $((rss / 1024)) MiB ($(awk -v r="$rss" -v m="$mib" 'BEGIN {printf "%.1f", r / 1024 / m}') times the text)"
