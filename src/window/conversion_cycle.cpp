@@ -42,8 +42,13 @@ void ConversionCycle::tick() noexcept {
   // The platform may report the cycle's own write while it is under way.
   if (running_) return;
   if (commandPending_) {
-    command();
-    return;
+    // A command waits for the clipboard it was given; a copy made meanwhile cancels it.
+    if (clipboard_.sequence() == pendingSequence_) {
+      command();
+      return;
+    }
+    commandPending_ = false;
+    busyAttempts_ = 0;
   }
   {
     const RunningFlag running(running_);
@@ -89,11 +94,16 @@ void ConversionCycle::command() noexcept {
   commandPending_ = false;
   {
     const RunningFlag running(running_);
+    pendingSequence_ = clipboard_.sequence();
     commandPending_ = !trapped([&] {
-      if (!form_.tag().empty()) {
+      mirrorNewText();
+      if (clipboard_.hasText() && clipboard_.isSecret()) {
+        // A password manager's secret is never replaced, not even by the saved original.
+        refuse();
+      } else if (!form_.tag().empty()) {
         restore();
-      } else if (!clipboard_.hasText() || clipboard_.isSecret()) {
-        // A picture, nothing, or a password manager's secret: nothing of the user's is replaced.
+      } else if (!clipboard_.hasText()) {
+        // A picture, or nothing: nothing of the user's is replaced.
         refuse();
       } else {
         convert(takeTextToConvert());
@@ -101,6 +111,18 @@ void ConversionCycle::command() noexcept {
     });
   }
   showDueBox();
+}
+
+void ConversionCycle::mirrorNewText() {
+  // A copy made since the last tick is what the user means, not what Text1 still shows.
+  const std::uint64_t sequence = clipboard_.sequence();
+  if (sequence == seenSequence_) return;
+  if (clipboard_.hasText() && !clipboard_.isSecret()) {
+    std::u16string text = clipboard_.text();
+    text.erase(0, text.size() - WithoutPrefixes(text).size());
+    show(std::move(text));
+  }
+  seenSequence_ = sequence;
 }
 
 void ConversionCycle::show(std::u16string text) {
@@ -155,23 +177,26 @@ void ConversionCycle::convert(std::u16string original) {
 
 void ConversionCycle::restore() {
   std::u16string original = form_.tag();
-  write(original);
-  form_.setTag({});
-  form_.setCommandCaption(texts::kCaptionKill);
+  // Unverified, the original stays saved too: the next command writes it again.
+  if (write(original)) {
+    form_.setTag({});
+    form_.setCommandCaption(texts::kCaptionKill);
+  }
   show(std::move(original));
 }
 
-void ConversionCycle::write(std::u16string_view text) {
+bool ConversionCycle::write(std::u16string_view text) {
   clipboard_.replaceText(text);
   // A system may refuse the write without saying so: the clipboard then holds the old text.
-  // When it cannot be read back, the write counts as done, so that the original stays saved.
-  bool refused = false;
+  std::optional<bool> holds;
   try {
-    refused = !clipboard_.holds(text);
+    holds = clipboard_.holds(text);
   } catch (...) {
+    // Busy right after the write: whether it took is not known.
   }
-  if (refused) throw Failure(std::u16string(texts::kWriteRefused));
+  if (holds == false) throw Failure(std::u16string(texts::kWriteRefused));
   seenSequence_ = clipboard_.sequence();
+  return holds.has_value();
 }
 
 template <typename Step>

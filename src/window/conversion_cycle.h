@@ -43,8 +43,12 @@ class ConversionCycle {
  private:
   void convert(std::u16string original);
   void restore();
-  // Writes `text` and makes sure the clipboard holds it; the state changes only after this.
-  void write(std::u16string_view text);
+  // Writes `text` and makes sure the clipboard holds it: throws when it does not, and returns
+  // false when that could not be read back. The state changes only after this, and keeps the
+  // original saved whenever the write is not verified.
+  bool write(std::u16string_view text);
+  // Mirrors a text copied since the clipboard was last looked at, cut of its prefixes.
+  void mirrorNewText();
   // Mirrors `text` into Text1, as far as it shows.
   void show(std::u16string text);
   std::u16string takeTextToConvert();
@@ -74,6 +78,7 @@ class ConversionCycle {
   std::optional<DueBox> dueBox_;
   int busyAttempts_ = 0;
   bool commandPending_ = false;
+  std::uint64_t pendingSequence_ = 0;
 };
 
 // The text with every automation prefix at its start cut off.

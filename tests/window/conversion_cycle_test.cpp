@@ -152,6 +152,14 @@ TEST_F(ConversionCycleTest, Text1ShowsALongTextsBeginningAndKillConvertsItWhole)
   EXPECT_EQ(form.Text1.size(), most - 1 + texts::kTextCut.size());
 }
 
+TEST_F(ConversionCycleTest, KillRightAfterACopyConvertsThatCopy) {
+  copy(u"ancien");
+  cycle.tick();
+  copy(u"Noël");  // no tick yet
+  cycle.command();
+  expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
+}
+
 TEST_F(ConversionCycleTest, KillConvertsWhatTheUserTypedIntoText1) {
   copy(u"copié");
   cycle.tick();
@@ -178,6 +186,12 @@ TEST_F(ConversionCycleTest, LeavesASecretAlone) {
   cycle.command();
   EXPECT_EQ(form.boxes, std::vector<ShownBox>{kRefusal});
   expectState(u"@]}motdepassé", u"mot affiché", u"", u"&Kill");
+  EXPECT_EQ(clipboard.writes, 0);
+
+  // Not even the saved original goes over it.
+  form.Tag = u"Noël";
+  cycle.command();
+  EXPECT_EQ(clipboard.content, u"@]}motdepassé");
   EXPECT_EQ(clipboard.writes, 0);
 }
 
@@ -259,12 +273,35 @@ TEST_F(ConversionCycleTest, ABusyClipboardIsTriedAgainBeforeItsFailureIsTold) {
   }
 }
 
-TEST_F(ConversionCycleTest, AWriteThatCannotBeReadBackCountsAsDone) {
+TEST_F(ConversionCycleTest, ACopyMadeWhileKillWaitsForTheClipboardCancelsIt) {
+  copy(u"@]}Noël");
+  cycle.tick();
+  clipboard.busyWrites = 3;
+  cycle.command();  // Unkill waits for the clipboard
+  EXPECT_TRUE(cycle.waitingForClipboard());
+  copy(u"Bonjour");
+  for (int i = 0; i < 5; ++i) cycle.tick();
+  EXPECT_EQ(clipboard.content, u"Bonjour");
+  EXPECT_TRUE(form.boxes.empty());
+}
+
+TEST_F(ConversionCycleTest, AWriteThatCannotBeReadBackKeepsTheOriginalSaved) {
   copy(u"@]}Noël");
   clipboard.failReadsAfterWrite = true;
   cycle.tick();
   EXPECT_TRUE(form.boxes.empty());
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
+
+  // The system drops the restore, and it cannot be read back: the original stays saved.
+  clipboard.ignoreWrites = true;
+  cycle.command();
+  EXPECT_EQ(clipboard.content, u"Noel");
+  EXPECT_EQ(form.Tag, u"Noël");
+  clipboard.ignoreWrites = false;
+  clipboard.failReads = false;
+  clipboard.failReadsAfterWrite = false;
+  cycle.command();
+  expectState(u"Noël", u"Noël", u"", u"&Kill");
 }
 
 TEST_F(ConversionCycleTest, ABusyClipboardIsReadAgainAtTheNextTick) {
