@@ -160,6 +160,16 @@ check "Kill refuses a secret" yes "$([ -n "$box" ] && echo yes)"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null
 check "and leaves it on the clipboard" "@]}motdepassé" "$(paste)"
 
+# A program that takes the clipboard and never answers for it, then goes away: the next
+# prefixed copy is converted, with no box and no runaway.
+/usr/bin/python3 "$here/x11_silent_owner.py" 8 >/dev/null 2>&1 &
+silent_pid=$!
+started_pids+=("$silent_pid")
+wait "$silent_pid"
+copy "@]}Noël après"
+check "after a silent owner, a prefixed copy is converted" "Noel apres" "$(await_clipboard "Noel apres" 8)"
+check "with no box" 0 "$(count_windows "BOUTON CMD1")"
+
 # With a clipboard manager that takes over what it sees, every prefixed copy ends converted:
 # the clipboard is replaced in one step, never left empty.
 parcellite -n >"$work/parcellite.log" 2>&1 &
