@@ -79,8 +79,12 @@ void ConversionCycle::tick() noexcept {
         if (!trapped([&] { convert(std::move(text)); })) seenSequence_ = seenBefore;
       }
     } catch (const ClipboardBusy&) {
-      // Read again soon, for a while, then at the ticks: a tick's read is never a failure to tell.
-      if (++busyAttempts_ >= kBusyAttempts) busyAttempts_ = 0;
+      // Read again soon, for a while; a tick's read is never a failure to tell. An owner that
+      // never delivers is given up on until the clipboard changes.
+      if (++busyAttempts_ >= kBusyAttempts) {
+        busyAttempts_ = 0;
+        seenSequence_ = clipboard_.sequence();
+      }
     } catch (...) {
       // The next tick reads it again.
     }

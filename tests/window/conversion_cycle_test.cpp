@@ -273,6 +273,24 @@ TEST_F(ConversionCycleTest, ABusyClipboardIsTriedAgainBeforeItsFailureIsTold) {
   }
 }
 
+TEST_F(ConversionCycleTest, AnOwnerSlowToDeliverIsReadAgainThenGivenUp) {
+  copy(u"@]}Noël");
+  clipboard.busyReads = 5;
+  while (clipboard.busyReads > 0) {
+    cycle.tick();
+    EXPECT_TRUE(cycle.waitingForClipboard());
+  }
+  cycle.tick();
+  expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
+
+  copy(u"@]}Élève");
+  clipboard.busyReads = 1000;
+  for (int i = 0; i < 100; ++i) cycle.tick();
+  EXPECT_EQ(clipboard.busyReads, 1000 - ConversionCycle::kBusyAttempts);
+  EXPECT_FALSE(cycle.waitingForClipboard());
+  EXPECT_TRUE(form.boxes.empty());
+}
+
 TEST_F(ConversionCycleTest, ACopyMadeWhileKillWaitsForTheClipboardCancelsIt) {
   copy(u"@]}Noël");
   cycle.tick();

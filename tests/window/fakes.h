@@ -22,6 +22,7 @@ class FakeClipboard : public Clipboard {
   bool failReadsAfterWrite = false;
   bool ignoreWrites = false;  // the system drops the write without a word
   int busyWrites = 0;         // so many writes meet a clipboard another program holds
+  int busyReads = 0;          // so many reads find the owner not delivering in time
   int writes = 0;
   // Counts the changes of `content`, whether written or set by a test; a test that copies the
   // same text again calls changed().
@@ -36,6 +37,10 @@ class FakeClipboard : public Clipboard {
   bool hasText() override { return content.has_value(); }
   std::u16string text() override {
     if (failReads) throw Failure(u"Presse-papiers occupé");
+    if (busyReads > 0) {
+      --busyReads;
+      throw ClipboardBusy(u"");
+    }
     return *content;
   }
   void replaceText(std::u16string_view text) override {

@@ -81,7 +81,10 @@ Form1::Form1(Clipboard& clipboard, SettingsStore& store)
 
   Timer1.setObjectName("Timer1");
   Timer1.setInterval(1000);
-  connect(&Timer1, &QTimer::timeout, this, [this] { events_.timer(); });
+  connect(&Timer1, &QTimer::timeout, this, [this] { tick(); });
+  busyTimer_.setSingleShot(true);
+  busyTimer_.setInterval(ConversionCycle::kBusyRetryMs);
+  connect(&busyTimer_, &QTimer::timeout, this, [this] { tick(); });
 
   SkipTaskbar(*this);
   const auto followScreen = [this](QScreen* screen) {
@@ -97,10 +100,18 @@ Form1::Form1(Clipboard& clipboard, SettingsStore& store)
   Timer1.start();
 }
 
+void Form1::tick() {
+  events_.timer();
+  if (events_.waitingForClipboard()) busyTimer_.start();
+}
+
 void Form1::buildMenu() {
   mnuZUMARO = menuBar()->addAction(ToQString(texts::kCaptionKill));
   mnuZUMARO->setObjectName("mnuZUMARO");
-  connect(mnuZUMARO, &QAction::triggered, this, [this] { events_.mnuZUMARO_Click(); });
+  connect(mnuZUMARO, &QAction::triggered, this, [this] {
+    events_.mnuZUMARO_Click();
+    if (events_.waitingForClipboard()) busyTimer_.start();
+  });
 
   mnuAIDE = menuBar()->addMenu(ToQString(texts::kCaptionAide));
   mnuAIDE->setObjectName("mnuAIDE");

@@ -21,7 +21,7 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
   Form1(Clipboard& clipboard, SettingsStore& store);
 
   // The clipboard's change notices: the cycle looks at it at once instead of at the next tick.
-  void clipboardChanged() { events_.timer(); }
+  void clipboardChanged() { tick(); }
 
   // Form
   std::u16string text1() const override;
@@ -47,6 +47,9 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
 
  private:
   void buildMenu();
+  // The cycle's tick, and again every ConversionCycle::kBusyRetryMs while it waits for a
+  // clipboard another program holds.
+  void tick();
   void applyOuterRectOnceFramed(int triesLeft);
   // What the window manager's frame adds on each side of the client area.
   QMargins frameMargins() const;
@@ -54,6 +57,7 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
   std::u16string Tag;
   QPlainTextEdit* Text1;
   QTimer Timer1;
+  QTimer busyTimer_;
   QAction* mnuZUMARO;
   QMenu* mnuAIDE;
   QAction* mnuMANUEL;

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "window/failure.h"
 #include "window/qt/qt_text.h"
 
 namespace zumaro::qt {
@@ -25,7 +26,12 @@ bool QtClipboard::hasText() {
   return data != nullptr && data->hasText();
 }
 
-std::u16string QtClipboard::text() { return FromQString(SystemClipboard().text(QClipboard::Clipboard)); }
+std::u16string QtClipboard::text() {
+  const QString text = SystemClipboard().text(QClipboard::Clipboard);
+  // Qt gives an empty text when the owner did not deliver it in time: tried again soon.
+  if (text.isEmpty() && hasText()) throw ClipboardBusy(u"");
+  return FromQString(text);
+}
 
 void QtClipboard::replaceText(std::u16string_view text) {
   SystemClipboard().setText(ToQString(text), QClipboard::Clipboard);
