@@ -38,7 +38,7 @@ class ConversionCycle {
 
   // Text1 shows a long text's beginning, with texts::kTextCut after it, so that the window
   // stays quick; the clipboard and the saved original are always whole.
-  static constexpr std::size_t kMostShownUnits = 256 * 1024;
+  static constexpr std::size_t kMostShownUnits = 32 * 1024;
 
  private:
   void convert(std::u16string original);
