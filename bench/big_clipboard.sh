@@ -7,13 +7,7 @@
 set -u
 zumaro=$1
 mib=${2:-50}
-here=$(cd "$(dirname "$0")/../tests/e2e" && pwd)
-work=$(mktemp -d)
-source "$here/x11_session.sh"
-trap 'end_started; rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-start_x11_session 1280x1024 || exit 1
+source "$(dirname "$0")/x11_bench_session.sh"
 
 # Valid UTF-8 text of about `size` bytes, one accented letter in about six.
 make_text() { yes 'Élève à Noël, ça coûte 3 × 4 € ' | head -c "$1" | iconv -f UTF-8 -t UTF-8 -c; }

@@ -6,14 +6,8 @@
 set -u
 zumaro=$1
 rounds=${2:-40}
-here=$(cd "$(dirname "$0")/../tests/e2e" && pwd)
-work=$(mktemp -d)
-source "$here/x11_session.sh"
-trap 'end_started; rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/x11_bench_session.sh"
 
-start_x11_session 1280x1024 || exit 1
 copy "texte"
 "$zumaro" >/dev/null 2>&1 &
 started_pids+=($!)

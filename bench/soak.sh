@@ -8,13 +8,7 @@ set -u
 zumaro=$1
 strip=$2
 seconds=${3:-600}
-here=$(cd "$(dirname "$0")/../tests/e2e" && pwd)
-work=$(mktemp -d)
-source "$here/x11_session.sh"
-trap 'end_started; rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-start_x11_session 1280x1024 || exit 1
+source "$(dirname "$0")/x11_bench_session.sh"
 
 # Three texts of each size, valid UTF-8, and their foldings.
 sizes=(10 1024 102400 1048576 10485760)
