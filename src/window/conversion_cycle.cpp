@@ -54,14 +54,9 @@ void ConversionCycle::tick() noexcept {
     const RunningFlag running(running_);
     const std::optional<std::uint64_t> seenBefore = seenSequence_;
     try {
-      const std::uint64_t sequence = clipboard_.sequence();
-      if (sequence == seenSequence_) return;
-      if (!clipboard_.hasText() || clipboard_.isSecret()) {
-        seenSequence_ = sequence;
-        return;
-      }
-      std::u16string text = clipboard_.text();
-      seenSequence_ = sequence;
+      std::optional<std::u16string> newText = readNewText();
+      if (!newText) return;
+      std::u16string& text = *newText;
       const std::size_t prefixLength = text.size() - WithoutPrefixes(text).size();
       if (prefixLength == 0) {
         refusedText_.reset();
@@ -117,16 +112,21 @@ void ConversionCycle::command() noexcept {
   showDueBox();
 }
 
+std::optional<std::u16string> ConversionCycle::readNewText() {
+  const std::uint64_t sequence = clipboard_.sequence();
+  if (sequence == seenSequence_) return std::nullopt;
+  std::optional<std::u16string> text;
+  if (clipboard_.hasText() && !clipboard_.isSecret()) text = clipboard_.text();
+  seenSequence_ = sequence;
+  return text;
+}
+
 void ConversionCycle::mirrorNewText() {
   // A copy made since the last tick is what the user means, not what Text1 still shows.
-  const std::uint64_t sequence = clipboard_.sequence();
-  if (sequence == seenSequence_) return;
-  if (clipboard_.hasText() && !clipboard_.isSecret()) {
-    std::u16string text = clipboard_.text();
-    text.erase(0, text.size() - WithoutPrefixes(text).size());
-    show(std::move(text));
+  if (std::optional<std::u16string> text = readNewText()) {
+    text->erase(0, text->size() - WithoutPrefixes(*text).size());
+    show(std::move(*text));
   }
-  seenSequence_ = sequence;
 }
 
 void ConversionCycle::show(std::u16string text) {

@@ -47,6 +47,9 @@ class ConversionCycle {
   // false when that could not be read back. The state changes only after this, and keeps the
   // original saved whenever the write is not verified.
   bool write(std::u16string_view text);
+  // The clipboard's text when it changed since it was last looked at and is neither missing
+  // nor a secret; the change is then seen.
+  std::optional<std::u16string> readNewText();
   // Mirrors a text copied since the clipboard was last looked at, cut of its prefixes.
   void mirrorNewText();
   // Mirrors `text` into Text1, as far as it shows.
