@@ -80,12 +80,11 @@ void BM_MemcpyUtf8(benchmark::State& state) {
   Label(state, in.size());
 }
 
-template <std::size_t (*Fold)(const char*, std::size_t, char*)>
-void BM_FoldUtf8(benchmark::State& state) {
+void BM_FoldUtf8(benchmark::State& state, zumaro::utf8_kernels::FoldFunction fold) {
   const std::string& in = Corpus(static_cast<int>(state.range(0)));
   std::string out(in.size() + kSkew, 'x');
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Fold(in.data(), in.size(), out.data() + kSkew));
+    benchmark::DoNotOptimize(fold(in.data(), in.size(), out.data() + kSkew));
     benchmark::ClobberMemory();
   }
   Label(state, in.size());
@@ -127,29 +126,18 @@ void BM_ReferenceUtf16(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_MemcpyUtf8)->Arg(0)->Arg(1);
-// What this processor runs.
-BENCHMARK(BM_FoldUtf8<zumaro::StripAccentsUtf8>)->Name("BM_StripAccentsUtf8")->Arg(0)->Arg(1);
 BENCHMARK(BM_ReferenceUtf8)->Arg(0)->Arg(1);
 BENCHMARK(BM_MemcpyUtf16)->Arg(0)->Arg(1);
 BENCHMARK(BM_StripAccentsUtf16)->Arg(0)->Arg(1);
 BENCHMARK(BM_ReferenceUtf16)->Arg(0)->Arg(1);
 
-// Each loop the processor can run, as BM_Utf8/<name>.
+// What this processor runs, as BM_StripAccentsUtf8, and each loop it can run, as BM_Utf8/<name>.
 int main(int argc, char** argv) {
+  const zumaro::utf8_kernels::FoldFunction chosen = zumaro::StripAccentsUtf8;
+  benchmark::RegisterBenchmark("BM_StripAccentsUtf8", BM_FoldUtf8, chosen)->Arg(0)->Arg(1);
   for (const zumaro::utf8_kernels::Loop& loop : zumaro::utf8_kernels::Loops()) {
     if (!loop.runsHere()) continue;
-    benchmark::RegisterBenchmark((std::string("BM_Utf8/") + loop.name).c_str(),
-                                 [fold = loop.fold](benchmark::State& state) {
-                                   const std::string& in = Corpus(static_cast<int>(state.range(0)));
-                                   std::string out(in.size() + kSkew, 'x');
-                                   for (auto _ : state) {
-                                     benchmark::DoNotOptimize(fold(in.data(), in.size(), out.data() + kSkew));
-                                     benchmark::ClobberMemory();
-                                   }
-                                   Label(state, in.size());
-                                 })
-        ->Arg(0)
-        ->Arg(1);
+    benchmark::RegisterBenchmark((std::string("BM_Utf8/") + loop.name).c_str(), BM_FoldUtf8, loop.fold)->Arg(0)->Arg(1);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

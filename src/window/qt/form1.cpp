@@ -102,6 +102,10 @@ Form1::Form1(Clipboard& clipboard, SettingsStore& store)
 
 void Form1::tick() {
   events_.timer();
+  followBusyClipboard();
+}
+
+void Form1::followBusyClipboard() {
   if (events_.waitingForClipboard()) busyTimer_.start();
 }
 
@@ -110,7 +114,7 @@ void Form1::buildMenu() {
   mnuZUMARO->setObjectName("mnuZUMARO");
   connect(mnuZUMARO, &QAction::triggered, this, [this] {
     events_.mnuZUMARO_Click();
-    if (events_.waitingForClipboard()) busyTimer_.start();
+    followBusyClipboard();
   });
 
   mnuAIDE = menuBar()->addMenu(ToQString(texts::kCaptionAide));

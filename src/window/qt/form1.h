@@ -50,6 +50,7 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
   // The cycle's tick, and again every ConversionCycle::kBusyRetryMs while it waits for a
   // clipboard another program holds.
   void tick();
+  void followBusyClipboard();
   void applyOuterRectOnceFramed(int triesLeft);
   // What the window manager's frame adds on each side of the client area.
   QMargins frameMargins() const;
