@@ -20,6 +20,19 @@ class RunningFlag {
   bool& flag_;
 };
 
+// What the user is told of the exception being handled.
+std::u16string FailureInHand() {
+  try {
+    throw;
+  } catch (const Failure& failure) {
+    return failure.description();
+  } catch (const std::exception& failure) {
+    return FromAscii(failure.what());
+  } catch (...) {
+    return std::u16string(texts::kUnknownFailure);
+  }
+}
+
 }  // namespace
 
 std::u16string_view ShownPart(std::u16string_view text) {
@@ -54,6 +67,7 @@ void ConversionCycle::tick() noexcept {
     const RunningFlag running(running_);
     const std::optional<std::uint64_t> seenBefore = seenSequence_;
     try {
+      if (clipboard_.sequence() == givenUpSequence_) return;
       std::optional<std::u16string> newText = readNewText();
       if (!newText) return;
       std::u16string& text = *newText;
@@ -73,15 +87,20 @@ void ConversionCycle::tick() noexcept {
         text.erase(0, prefixLength);
         if (!trapped([&] { convert(std::move(text)); })) seenSequence_ = seenBefore;
       }
+    } catch (const ClipboardPending&) {
+      // Read once it has come.
     } catch (const ClipboardBusy&) {
       // Read again soon, for a while; a tick's read is never a failure to tell. An owner that
       // never delivers is given up on until the clipboard changes.
       if (++busyAttempts_ >= kBusyAttempts) {
         busyAttempts_ = 0;
-        seenSequence_ = clipboard_.sequence();
+        givenUpSequence_ = clipboard_.sequence();
       }
     } catch (...) {
-      // The next tick reads it again.
+      // Told once, and read again when the clipboard changes: reading it at every tick could
+      // cost seconds each time.
+      givenUpSequence_ = clipboard_.sequence();
+      dueBox_ = DueBox{FailureInHand(), texts::kCommandFailureTitle};
     }
   }
   showDueBox();
@@ -210,16 +229,14 @@ bool ConversionCycle::trapped(Step step) {
     step();
     busyAttempts_ = 0;
     return true;
+  } catch (const ClipboardPending&) {
+    return false;
   } catch (const ClipboardBusy& busy) {
     if (++busyAttempts_ < kBusyAttempts) return false;
     busyAttempts_ = 0;
     description = std::u16string(texts::kClipboardBusy) + busy.description();
-  } catch (const Failure& failure) {
-    description = failure.description();
-  } catch (const std::exception& failure) {
-    description = FromAscii(failure.what());
   } catch (...) {
-    description = texts::kUnknownFailure;
+    description = FailureInHand();
   }
   dueBox_ = DueBox{std::move(description), texts::kCommandFailureTitle};
   return true;

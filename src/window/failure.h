@@ -23,4 +23,11 @@ class ClipboardBusy : public Failure {
   using Failure::Failure;
 };
 
+// The clipboard's text is on its way from another program: the platform ticks again once it has
+// come, and turns a transfer that stalls into a Failure of its own.
+class ClipboardPending : public Failure {
+ public:
+  ClipboardPending() : Failure({}) {}
+};
+
 }  // namespace zumaro

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool secretBefore = clipboard.secret && clipboard.content.has_value();
     const std::u16string tagBefore = form.Tag;
     bool mayWrite = false;
-    switch (input.ConsumeIntegralInRange(0, 9)) {
+    switch (input.ConsumeIntegralInRange(0, 10)) {
       case 0: {
         const std::u16string& copied = kCopies[input.ConsumeIntegralInRange<std::size_t>(0, kCopies.size() - 1)];
         clipboard.content = copied;
@@ -84,6 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 9:
         clipboard.failReadsAfterWrite = input.ConsumeBool();
+        break;
+      case 10:
+        clipboard.pendingReads = input.ConsumeIntegralInRange(0, 5);
+        clipboard.busyReads = input.ConsumeIntegralInRange(0, 30);
         break;
     }
     // Unkill, asked now or waiting for a busy clipboard, brings the saved original back over

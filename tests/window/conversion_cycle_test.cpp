@@ -322,14 +322,47 @@ TEST_F(ConversionCycleTest, AWriteThatCannotBeReadBackKeepsTheOriginalSaved) {
   expectState(u"Noël", u"Noël", u"", u"&Kill");
 }
 
-TEST_F(ConversionCycleTest, ABusyClipboardIsReadAgainAtTheNextTick) {
-  copy(u"@]}Noël");
-  clipboard.failReads = true;
+TEST_F(ConversionCycleTest, AClipboardTheTicksCannotReadIsToldOnceAndKillReadsItAgain) {
+  copy(u"Bonjour");
   cycle.tick();
-  EXPECT_TRUE(form.boxes.empty());
+  copy(u"Noël");
+  clipboard.failReads = true;
+  for (int i = 0; i < 5; ++i) cycle.tick();
+  const ShownBox unreadable{u"Presse-papiers occupé", MessageIcon::Critical, u"BOUTON CMD1"};
+  EXPECT_EQ(form.boxes, std::vector<ShownBox>{unreadable});
+  // Text1 still shows the older text: Kill reads the clipboard rather than convert that.
+  cycle.command();
+  EXPECT_EQ(form.boxes, (std::vector<ShownBox>{unreadable, unreadable}));
+  EXPECT_EQ(clipboard.writes, 0);
   clipboard.failReads = false;
+  cycle.command();
+  expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
+
+  copy(u"@]}Élève");
+  clipboard.busyReads = 1000;
+  for (int i = 0; i < 100; ++i) cycle.tick();
+  clipboard.busyReads = 0;
+  cycle.command();  // Unkill, as the caption says
+  expectState(u"Noël", u"Noël", u"", u"&Kill");
+}
+
+TEST_F(ConversionCycleTest, ATextOnItsWayIsReadWhenItComesWhateverItTakes) {
+  // Kill waits for it, and goes on when it comes.
+  copy(u"Élève");
+  clipboard.pendingReads = 30;
+  cycle.command();
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_FALSE(cycle.waitingForClipboard());  // the platform ticks when it comes
+    cycle.tick();
+  }
+  expectState(u"Eleve", u"Eleve", u"Élève", u"Un&Kill");
+
+  copy(u"@]}Noël");
+  clipboard.pendingReads = 100;
+  for (int i = 0; i < 100; ++i) cycle.tick();
   cycle.tick();
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
+  EXPECT_TRUE(form.boxes.empty());
 }
 
 TEST_F(ConversionCycleTest, NewCopiesAreConvertedWhileABoxIsOpen) {

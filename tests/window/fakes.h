@@ -23,6 +23,7 @@ class FakeClipboard : public Clipboard {
   bool ignoreWrites = false;  // the system drops the write without a word
   int busyWrites = 0;         // so many writes meet a clipboard another program holds
   int busyReads = 0;          // so many reads find the owner not delivering in time
+  int pendingReads = 0;       // so many reads find the text still on its way
   int writes = 0;
   // Counts the changes of `content`, whether written or set by a test; a test that copies the
   // same text again calls changed().
@@ -40,6 +41,10 @@ class FakeClipboard : public Clipboard {
     if (busyReads > 0) {
       --busyReads;
       throw ClipboardBusy(u"");
+    }
+    if (pendingReads > 0) {
+      --pendingReads;
+      throw ClipboardPending();
     }
     return *content;
   }
