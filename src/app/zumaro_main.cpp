@@ -119,8 +119,18 @@ int main(int argc, char** argv) {
     return QApplication::exec();
   }
 #endif
-  zumaro::qt::QtClipboard clipboard;
+  // On X11 what other programs copy is read on a connection of its own, without blocking the
+  // window; the text arriving ticks the cycle as a change notice does.
+  zumaro::qt::Form1* window = nullptr;
+  std::unique_ptr<zumaro::qt::X11ClipboardReader> reader;
+  if (QGuiApplication::platformName() == "xcb") {
+    reader = zumaro::qt::X11ClipboardReader::Connect([&window] {
+      if (window != nullptr) window->clipboardChanged();
+    });
+  }
+  zumaro::qt::QtClipboard clipboard(reader.get());
   zumaro::qt::Form1 form1(clipboard, store);
+  window = &form1;
   // Queued: a change the tool makes itself is looked at once the command is over.
   QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &form1, &zumaro::qt::Form1::clipboardChanged,
                    Qt::QueuedConnection);

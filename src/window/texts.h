@@ -25,6 +25,8 @@ inline constexpr std::u16string_view kNothingToConvertTitle = u"DESOLE JE N'AI R
 inline constexpr std::u16string_view kCommandFailureTitle = u"BOUTON CMD1";
 inline constexpr std::u16string_view kUnknownFailure = u"Erreur inattendue";
 inline constexpr std::u16string_view kOwnerSilent = u"Le programme qui a copié le texte ne le transmet pas.";
+inline constexpr std::u16string_view kOwnerStopped =
+    u"Le programme qui a copié le texte a cessé de le transmettre en cours de route.";
 inline constexpr std::u16string_view kClipboardUnreadable = u"Le presse-papiers ne peut pas être lu.";
 inline constexpr std::u16string_view kTextTooLarge = u"Le texte copié est trop grand pour Zumaro.";
 inline constexpr std::u16string_view kCompositorGone =

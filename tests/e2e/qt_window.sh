@@ -160,15 +160,55 @@ check "Kill refuses a secret" yes "$([ -n "$box" ] && echo yes)"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null
 check "and leaves it on the clipboard" "@]}motdepassé" "$(paste)"
 
-# A program that takes the clipboard and never answers for it, then goes away: the next
-# prefixed copy is converted, with no box and no runaway.
+# Bytes that are not UTF-8 come back exactly: the conversion keeps them as they are, and
+# Unkill gives back the very bytes copied.
+clipboard_bytes() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null | od -An -tx1 | tr -d ' \n'; }
+/usr/bin/python3 "$here/x11_offer.py" UTF8_STRING $'@]}A\xff\xc3\xa9\xc3' >/dev/null 2>&1 &
+started_pids+=($!)
+check "invalid UTF-8 is converted byte for byte" 41ff65c3 "$(await_output 41ff65c3 3 clipboard_bytes)"
+xdotool windowactivate --sync "$window" key alt+k
+check "and Unkill gives back the bytes copied" 41ffc3a9c3 "$(await_output 41ffc3a9c3 3 clipboard_bytes)"
+
+# A large text sent in pieces (INCR) is converted whole; an owner that dies in the middle is
+# told once, and nothing is written.
+strip=$(dirname "$zumaro")/zumaro-strip
+/usr/bin/python3 -c 'import sys; sys.stdout.buffer.write(b"@]}" + b"\xc3\xa9t\xc3\xa9 \xff \xc3\x87a " * 300000)' >"$work/big"
+expected=$(tail -c +4 "$work/big" | "$strip" | md5sum)
+/usr/bin/python3 "$here/x11_offer.py" --files --incr 65536 UTF8_STRING "$work/big" >/dev/null 2>&1 &
+started_pids+=($!)
+big_sum() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null | md5sum; }
+check "a text sent in pieces is converted whole" "$expected" "$(await_output "$expected" 10 big_sum)"
+/usr/bin/python3 "$here/x11_offer.py" --files --incr 65536 --stall-after 3 UTF8_STRING "$work/big" >/dev/null 2>&1 &
+stalled_pid=$!
+started_pids+=("$stalled_pid")
+box=$(await_window "BOUTON CMD1" 8)
+check "an owner that stops in the middle of sending is told" yes "$([ -n "$box" ] && echo yes)"
+xdotool windowactivate --sync "$box" key Return 2>/dev/null
+kill "$stalled_pid"
+/usr/bin/python3 "$here/x11_offer.py" --files --incr 65536 --die-after 3 UTF8_STRING "$work/big" >/dev/null 2>&1 &
+dying_pid=$!
+started_pids+=("$dying_pid")
+wait "$dying_pid"
+sleep 0.5
+check "an owner dying in the middle of sending leaves nothing written" "" "$(paste)"
+copy "@]}Noël d'après"
+check "and the next copy is converted" "Noel d'apres" "$(await_clipboard "Noel d'apres" 3)"
+
+# A program that takes the clipboard and never answers for it, then goes away: told once in a
+# box, shown while it still holds the clipboard (the window is not stuck waiting for it), and
+# the next prefixed copy is converted, with no runaway.
 /usr/bin/python3 "$here/x11_silent_owner.py" 8 >/dev/null 2>&1 &
 silent_pid=$!
 started_pids+=("$silent_pid")
+box=$(await_window "BOUTON CMD1" 6)
+check "a silent owner is told while it holds the clipboard" yes \
+  "$([ -n "$box" ] && kill -0 "$silent_pid" 2>/dev/null && echo yes)"
+check "once" 1 "$(count_windows "BOUTON CMD1")"
+xdotool windowactivate --sync "$box" key Return 2>/dev/null
 wait "$silent_pid"
 copy "@]}Noël après"
 check "after a silent owner, a prefixed copy is converted" "Noel apres" "$(await_clipboard "Noel apres" 8)"
-check "with no box" 0 "$(count_windows "BOUTON CMD1")"
+check "with no other box" 0 "$(count_windows "BOUTON CMD1")"
 
 # With a clipboard manager that takes over what it sees, every prefixed copy ends converted:
 # the clipboard is replaced in one step, never left empty.

@@ -6,6 +6,7 @@
 
 #include "window/failure.h"
 #include "window/qt/qt_text.h"
+#include "window/utf8_text.h"
 
 namespace zumaro::qt {
 namespace {
@@ -14,35 +15,63 @@ QClipboard& SystemClipboard() { return *QGuiApplication::clipboard(); }
 
 // Password managers mark what they copy with this hint so that clipboard tools leave it alone.
 constexpr char kPasswordManagerHint[] = "x-kde-passwordManagerHint";
+constexpr char kPlainText[] = "text/plain";
+
+std::u16string FromLatin1(std::string_view bytes) { return {bytes.begin(), bytes.end()}; }
 
 }  // namespace
 
-QtClipboard::QtClipboard() {
+QtClipboard::QtClipboard(X11ClipboardReader* reader) : reader_(reader) {
   QObject::connect(&SystemClipboard(), &QClipboard::dataChanged, &connections_, [this] { ++changes_; });
 }
 
+bool QtClipboard::readsOwnText() const { return reader_ == nullptr || SystemClipboard().ownsClipboard(); }
+
+const X11ClipboardReader::Look& QtClipboard::look() {
+  const X11ClipboardReader::Look* look = reader_->look(changes_);
+  if (look == nullptr) throw ClipboardPending();
+  if (look->failure) throw Failure(*look->failure);
+  return *look;
+}
+
 bool QtClipboard::hasText() {
+  if (!readsOwnText()) return look().hasText;
   const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard);
   return data != nullptr && data->hasText();
 }
 
 std::u16string QtClipboard::text() {
-  const QString text = SystemClipboard().text(QClipboard::Clipboard);
-  // Qt gives an empty text when the owner did not deliver it in time: tried again soon.
-  if (text.isEmpty() && hasText()) throw ClipboardBusy(u"");
-  return FromQString(text);
+  if (!readsOwnText()) {
+    const X11ClipboardReader::Look& seen = look();
+    return seen.latin1 ? FromLatin1(seen.bytes) : FromUtf8KeepingBytes(seen.bytes);
+  }
+  const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard);
+  if (data == nullptr) return {};
+  const QByteArray bytes = data->data(kPlainText);
+  // Qt gives nothing when the owner did not deliver in time: tried again soon.
+  if (bytes.isEmpty() && data->hasText()) throw ClipboardBusy(u"");
+  return FromUtf8KeepingBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void QtClipboard::replaceText(std::u16string_view text) {
-  SystemClipboard().setText(ToQString(text), QClipboard::Clipboard);
+  if (reader_ != nullptr) reader_->forget();
+  // As bytes, so that those another program gave that were not UTF-8 go back as they came.
+  const std::string bytes = ToUtf8KeepingBytes(text);
+  auto* data = new QMimeData;
+  data->setData(kPlainText, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  SystemClipboard().setMimeData(data, QClipboard::Clipboard);
 }
 
 bool QtClipboard::holds(std::u16string_view text) {
-  // Compared where Qt keeps it, without a copy: the text may be large.
-  return hasText() && SystemClipboard().text(QClipboard::Clipboard) == QStringView(text.data(), text.size());
+  if (!SystemClipboard().ownsClipboard()) return reader_ == nullptr && Clipboard::holds(text);
+  const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard);
+  if (data == nullptr) return false;
+  const QByteArray held = data->data(kPlainText);
+  return std::string_view(held.constData(), static_cast<std::size_t>(held.size())) == ToUtf8KeepingBytes(text);
 }
 
 bool QtClipboard::isSecret() {
+  if (!readsOwnText()) return look().secret;
   const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard);
   return data != nullptr && data->data(kPasswordManagerHint) == "secret";
 }

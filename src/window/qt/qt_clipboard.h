@@ -4,13 +4,16 @@
 #include <cstdint>
 
 #include "window/clipboard.h"
+#include "window/qt/x11_clipboard_reader.h"
 
 namespace zumaro::qt {
 
-// The system clipboard's plain text through QClipboard.
+// The system clipboard's plain text through QClipboard. Given an X11 reader, what another
+// program holds is read through it, byte for byte and without blocking the window; the
+// tool's own text is always read where Qt keeps it.
 class QtClipboard : public Clipboard {
  public:
-  QtClipboard();
+  explicit QtClipboard(X11ClipboardReader* reader = nullptr);
 
   std::uint64_t sequence() override { return changes_; }
   bool hasText() override;
@@ -20,6 +23,10 @@ class QtClipboard : public Clipboard {
   bool isSecret() override;
 
  private:
+  bool readsOwnText() const;
+  const X11ClipboardReader::Look& look();
+
+  X11ClipboardReader* reader_;
   // Ends the change count's connection with this object.
   QObject connections_;
   std::uint64_t changes_ = 0;

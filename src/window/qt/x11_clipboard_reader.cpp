@@ -1,0 +1,256 @@
+#include "window/qt/x11_clipboard_reader.h"
+
+#include <QMetaObject>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "window/qt/xcb_reply.h"
+#include "window/texts.h"
+
+namespace zumaro::qt {
+namespace {
+
+// Password managers mark what they copy with this target, whose content is "secret".
+constexpr char kPasswordManagerHint[] = "x-kde-passwordManagerHint";
+
+std::vector<xcb_atom_t> InternAtoms(xcb_connection_t* connection, const std::vector<std::string>& names) {
+  std::vector<xcb_intern_atom_cookie_t> cookies;
+  for (const std::string& name : names) {
+    cookies.push_back(xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()));
+  }
+  std::vector<xcb_atom_t> atoms;
+  for (const xcb_intern_atom_cookie_t cookie : cookies) {
+    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+    atoms.push_back(reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE});
+  }
+  return atoms;
+}
+
+bool Offers(const std::vector<xcb_atom_t>& targets, xcb_atom_t target) {
+  return target != XCB_ATOM_NONE && std::find(targets.begin(), targets.end(), target) != targets.end();
+}
+
+}  // namespace
+
+std::unique_ptr<X11ClipboardReader> X11ClipboardReader::Connect(std::function<void()> arrived) {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(connection) != 0) {
+    xcb_disconnect(connection);
+    return nullptr;
+  }
+  const std::vector<xcb_atom_t> atoms = InternAtoms(
+      connection, {"CLIPBOARD", "TARGETS", "INCR", "UTF8_STRING", "text/plain;charset=utf-8", kPasswordManagerHint,
+                   "ZUMARO_CLIPBOARD_0", "ZUMARO_CLIPBOARD_1", "ZUMARO_CLIPBOARD_2", "ZUMARO_CLIPBOARD_3"});
+  if (std::count(atoms.begin(), atoms.end(), xcb_atom_t{XCB_ATOM_NONE}) > 0) {
+    xcb_disconnect(connection);
+    return nullptr;
+  }
+  const Atoms named{
+      atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], {atoms[6], atoms[7], atoms[8], atoms[9]}};
+  // An unmapped window of its own, which receives the owners' answers in its properties.
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  const xcb_window_t window = xcb_generate_id(connection);
+  const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  xcb_flush(connection);
+  return std::unique_ptr<X11ClipboardReader>(new X11ClipboardReader(connection, window, named, std::move(arrived)));
+}
+
+X11ClipboardReader::X11ClipboardReader(xcb_connection_t* connection, xcb_window_t window, const Atoms& atoms,
+                                       std::function<void()> arrived)
+    : connection_(connection),
+      window_(window),
+      atoms_(atoms),
+      arrived_(std::move(arrived)),
+      notifier_(xcb_get_file_descriptor(connection), QSocketNotifier::Read) {
+  QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { dispatch(); });
+  silence_.setSingleShot(true);
+  silence_.setInterval(kSilenceMs);
+  QObject::connect(&silence_, &QTimer::timeout,
+                   [this] { fail(incremental_ ? texts::kOwnerStopped : texts::kOwnerSilent); });
+}
+
+X11ClipboardReader::~X11ClipboardReader() {
+  notifier_.setEnabled(false);
+  xcb_destroy_window(connection_, window_);
+  xcb_disconnect(connection_);
+}
+
+const X11ClipboardReader::Look* X11ClipboardReader::look(std::uint64_t generation) {
+  if (lookedAt_ == generation) return &look_;
+  if (fetching_ == generation) return nullptr;
+  forget();
+  fetching_ = generation;
+  building_ = Look{};
+  textTarget_ = XCB_ATOM_NONE;
+  request(Step::Targets, atoms_.targets);
+  dispatch();
+  return nullptr;
+}
+
+void X11ClipboardReader::forget() {
+  lookedAt_.reset();
+  look_ = Look{};
+}
+
+void X11ClipboardReader::request(Step step, xcb_atom_t target) {
+  step_ = step;
+  target_ = target;
+  incremental_ = false;
+  // Each request has its own property, so that a late answer to one given up is not taken for it.
+  property_ = atoms_.properties[++transfers_ % std::size(atoms_.properties)];
+  xcb_delete_property(connection_, window_, property_);
+  xcb_convert_selection(connection_, window_, atoms_.clipboard, target, property_, XCB_CURRENT_TIME);
+  xcb_flush(connection_);
+  silence_.start();
+}
+
+void X11ClipboardReader::dispatch() {
+  // Replies read on the way may have queued events that the socket no longer signals.
+  while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
+    switch (event->response_type & 0x7F) {
+      case XCB_SELECTION_NOTIFY:
+        onSelectionNotify(*reinterpret_cast<const xcb_selection_notify_event_t*>(event.get()));
+        break;
+      case XCB_PROPERTY_NOTIFY:
+        onPropertyNotify(*reinterpret_cast<const xcb_property_notify_event_t*>(event.get()));
+        break;
+      default:
+        break;
+    }
+  }
+  if (xcb_connection_has_error(connection_) != 0) {
+    notifier_.setEnabled(false);
+    if (fetching_) fail(texts::kClipboardUnreadable);
+  }
+}
+
+void X11ClipboardReader::onSelectionNotify(const xcb_selection_notify_event_t& event) {
+  if (!fetching_ || event.requestor != window_ || event.target != target_ || incremental_) return;
+  if (event.property == XCB_ATOM_NONE) {
+    refused();
+    return;
+  }
+  if (event.property != property_) return;
+  xcb_atom_t type = XCB_ATOM_NONE;
+  std::string bytes;
+  if (!takeProperty(&type, &bytes)) {
+    refused();
+    return;
+  }
+  if (type == atoms_.incr) {
+    // Deleting the property asked for the first piece; each piece comes the same way.
+    incremental_ = true;
+    silence_.start();
+    return;
+  }
+  received(std::move(bytes));
+}
+
+void X11ClipboardReader::onPropertyNotify(const xcb_property_notify_event_t& event) {
+  if (!fetching_ || !incremental_ || event.window != window_ || event.atom != property_ ||
+      event.state != XCB_PROPERTY_NEW_VALUE) {
+    return;
+  }
+  xcb_atom_t type = XCB_ATOM_NONE;
+  std::string piece;
+  if (!takeProperty(&type, &piece)) return;
+  silence_.start();
+  if (piece.empty()) {
+    received(std::move(building_.bytes));
+    return;
+  }
+  if (building_.bytes.size() + piece.size() > kMostTextBytes) {
+    fail(texts::kTextTooLarge);
+    return;
+  }
+  building_.bytes += piece;
+}
+
+bool X11ClipboardReader::takeProperty(xcb_atom_t* type, std::string* bytes) {
+  const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      connection_, xcb_get_property(connection_, 1, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, 0, UINT32_MAX / 4),
+      nullptr));
+  xcb_flush(connection_);  // the delete lets an incremental owner send its next piece
+  if (reply == nullptr) return false;
+  *type = reply->type;
+  const auto* value = static_cast<const char*>(xcb_get_property_value(reply.get()));
+  bytes->assign(value, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+  return true;
+}
+
+void X11ClipboardReader::received(std::string bytes) {
+  switch (step_) {
+    case Step::Targets: {
+      std::vector<xcb_atom_t> targets(bytes.size() / sizeof(xcb_atom_t));
+      std::memcpy(targets.data(), bytes.data(), targets.size() * sizeof(xcb_atom_t));
+      for (const xcb_atom_t target : {atoms_.utf8String, atoms_.utf8Plain, xcb_atom_t{XCB_ATOM_STRING}}) {
+        if (Offers(targets, target)) {
+          textTarget_ = target;
+          break;
+        }
+      }
+      building_.hasText = textTarget_ != XCB_ATOM_NONE;
+      if (building_.hasText && Offers(targets, atoms_.hint)) {
+        request(Step::Hint, atoms_.hint);
+      } else if (building_.hasText) {
+        request(Step::Text, textTarget_);
+      } else {
+        finish();
+      }
+      return;
+    }
+    case Step::Hint:
+      building_.secret = bytes == "secret";
+      if (building_.secret) {
+        finish();
+      } else {
+        request(Step::Text, textTarget_);
+      }
+      return;
+    case Step::Text:
+      building_.bytes = std::move(bytes);
+      building_.latin1 = textTarget_ == XCB_ATOM_STRING;
+      finish();
+      return;
+  }
+}
+
+void X11ClipboardReader::refused() {
+  switch (step_) {
+    case Step::Targets:
+      // No owner, or one too old to list its targets: asked for UTF-8 text straight away.
+      textTarget_ = atoms_.utf8String;
+      building_.hasText = true;
+      request(Step::Text, textTarget_);
+      return;
+    case Step::Hint:
+      request(Step::Text, textTarget_);
+      return;
+    case Step::Text:
+      building_.hasText = false;
+      building_.bytes.clear();
+      finish();
+      return;
+  }
+}
+
+void X11ClipboardReader::finish() {
+  silence_.stop();
+  lookedAt_ = fetching_;
+  fetching_.reset();
+  look_ = std::move(building_);
+  building_ = Look{};
+  // Told from the event loop: the cycle may ask for the next look at once.
+  QMetaObject::invokeMethod(&silence_, arrived_, Qt::QueuedConnection);
+}
+
+void X11ClipboardReader::fail(std::u16string_view description) {
+  building_ = Look{};
+  building_.failure = std::u16string(description);
+  finish();
+}
+
+}  // namespace zumaro::qt

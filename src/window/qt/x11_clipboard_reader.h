@@ -1,0 +1,89 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace zumaro::qt {
+
+// What another program holds on the X11 CLIPBOARD: whether it offers text, whether a password
+// manager marked it, and the text as the owner's own bytes, so that bytes which are not UTF-8
+// come back exactly. Fetched on a connection of its own, from the event loop, so that the
+// window answers while a slow or large transfer goes on; a transfer that brings nothing for
+// kSilenceMs is given up.
+class X11ClipboardReader {
+ public:
+  struct Look {
+    bool hasText = false;
+    bool secret = false;
+    // UTF-8 as the owner sent it, or Latin-1 from an owner that offers no UTF-8.
+    std::string bytes;
+    bool latin1 = false;
+    // Set when the transfer failed: what the user is told.
+    std::optional<std::u16string> failure;
+  };
+
+  // Null without an X11 display. `arrived` is called from the event loop once a look has come.
+  static std::unique_ptr<X11ClipboardReader> Connect(std::function<void()> arrived);
+  ~X11ClipboardReader();
+  X11ClipboardReader(const X11ClipboardReader&) = delete;
+  X11ClipboardReader& operator=(const X11ClipboardReader&) = delete;
+
+  // The look at the clipboard's `generation` once it has come; null while it is on its way.
+  // Asking for a newer generation gives up the one under way.
+  const Look* look(std::uint64_t generation);
+  // Lets go of the last look's text, which may be large.
+  void forget();
+
+  static constexpr int kSilenceMs = 3000;
+  // Far beyond any message; a larger clipboard is refused rather than read into memory.
+  static constexpr std::size_t kMostTextBytes = std::size_t{1} << 30;
+
+ private:
+  enum class Step { Targets, Hint, Text };
+  struct Atoms {
+    xcb_atom_t clipboard, targets, incr, utf8String, utf8Plain, hint;
+    xcb_atom_t properties[4];
+  };
+
+  X11ClipboardReader(xcb_connection_t* connection, xcb_window_t window, const Atoms& atoms,
+                     std::function<void()> arrived);
+  void request(Step step, xcb_atom_t target);
+  void dispatch();
+  void onSelectionNotify(const xcb_selection_notify_event_t& event);
+  void onPropertyNotify(const xcb_property_notify_event_t& event);
+  // Takes the transfer's property off the window; false when the reply said nothing usable.
+  bool takeProperty(xcb_atom_t* type, std::string* bytes);
+  void received(std::string bytes);
+  void refused();
+  void finish();
+  void fail(std::u16string_view description);
+
+  xcb_connection_t* connection_;
+  xcb_window_t window_;
+  Atoms atoms_;
+  std::function<void()> arrived_;
+  QSocketNotifier notifier_;
+  QTimer silence_;
+
+  // The transfer under way, if any.
+  std::optional<std::uint64_t> fetching_;
+  Step step_ = Step::Targets;
+  xcb_atom_t target_ = XCB_ATOM_NONE;
+  xcb_atom_t property_ = XCB_ATOM_NONE;
+  unsigned transfers_ = 0;
+  bool incremental_ = false;
+  xcb_atom_t textTarget_ = XCB_ATOM_NONE;
+  Look building_;
+
+  std::optional<std::uint64_t> lookedAt_;
+  Look look_;
+};
+
+}  // namespace zumaro::qt
