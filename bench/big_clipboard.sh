@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a large clipboard costs the zumaro window, on a headless X server of its own: idle CPU
 # with 10 KiB and with 10 MiB on the clipboard, then the time from a prefixed copy of SIZE MiB
-# (default 50) to the converted text on the clipboard, the window's answer meanwhile, whether
+# (default 50) to the converted text on the clipboard, the window's answers to pings meanwhile, whether
 # the result is exact, and the peak memory. Prints figures; asserts nothing.
 # Usage: bench/big_clipboard.sh PATH_TO_ZUMARO [SIZE_MIB]
 set -u
@@ -36,20 +36,22 @@ done
 { printf '@]}'; make_text $((mib << 20)); } >"$work/big.txt"
 make_text $((mib << 20)) | sed -e 's/É/E/g; s/è/e/g; s/à/a/g; s/ë/e/g; s/ç/c/g; s/û/u/g; s/×/X/g' >"$work/expected.txt"
 start=$(date +%s%N)
+/usr/bin/python3 "$(dirname "$0")/x11_ping.py" "$window" 15 >"$work/ping.txt" &
+ping_pid=$!
 copy_file "$work/big.txt"
-# The window is asked for its title meanwhile: each answer within a second counts.
-answered=0
-asked=0
 converted=no
 while [ $((($(date +%s%N) - start) / 1000000000)) -lt 120 ]; do
-  asked=$((asked + 1))
-  timeout 1 xdotool getwindowname "$window" >/dev/null 2>&1 && answered=$((answered + 1))
-  # Read whole: a reader that stops halfway leaves the owner waiting on its transfer.
-  xclip -o -selection clipboard >"$work/now.txt" 2>/dev/null
-  cmp -s "$work/now.txt" "$work/expected.txt" && converted=yes && break
-  sleep 0.2
+  # Read once Qt (the window) holds the clipboard: reading the copy meanwhile would slow its
+  # transfer to the window.
+  if timeout 2 xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q SAVE_TARGETS; then
+    timeout 10 xclip -o -selection clipboard >"$work/now.txt" 2>/dev/null
+    cmp -s "$work/now.txt" "$work/expected.txt" && converted=yes
+    break
+  fi
+  sleep 0.05
 done
 echo "$mib MiB prefixed copy converted exactly: $converted, after $((($(date +%s%N) - start) / 1000000)) ms"
-echo "the window answered $answered of $asked times meanwhile"
+wait "$ping_pid"
+echo "over the first 15 s, $(cat "$work/ping.txt")"
 rss=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
 echo "peak memory of the window: $((rss / 1024)) MiB ($(awk -v r="$rss" -v m="$mib" 'BEGIN {printf "%.1f", r / 1024 / m}') times the text)"
