@@ -90,11 +90,11 @@ void ConversionCycle::tick() noexcept {
     } catch (const ClipboardPending&) {
       // Read once it has come.
     } catch (const ClipboardBusy&) {
-      // Read again soon, for a while; a tick's read is never a failure to tell. An owner that
-      // never delivers is given up on until the clipboard changes.
-      if (++busyAttempts_ >= kBusyAttempts) {
+      // Read again soon, for a while, then only at the timer's pace until it can be read or
+      // changes; a tick's read is never a failure to tell.
+      if (clipboard_.sequence() != slowSequence_ && ++busyAttempts_ >= kBusyAttempts) {
         busyAttempts_ = 0;
-        givenUpSequence_ = clipboard_.sequence();
+        slowSequence_ = clipboard_.sequence();
       }
     } catch (...) {
       // Told once, and read again when the clipboard changes: reading it at every tick could

@@ -72,9 +72,11 @@ class ConversionCycle {
   ModalBoxes& boxes_;
   // The clipboard's sequence number when it was last looked at.
   std::optional<std::uint64_t> seenSequence_;
-  // A clipboard the ticks could not read: they leave it alone until it changes, while Text1
-  // still shows the text before it, so Kill reads it again rather than convert that text.
+  // A clipboard the ticks could not read: they leave it alone until it changes. Text1 still
+  // shows the text before it, so Kill reads it again rather than convert that text.
   std::optional<std::uint64_t> givenUpSequence_;
+  // A clipboard busy for longer than kBusyAttempts: read again at the timer's pace only.
+  std::optional<std::uint64_t> slowSequence_;
   // The whole text Text1 mirrors, and what it was given to show of it.
   std::u16string mirrored_;
   std::u16string shown_;

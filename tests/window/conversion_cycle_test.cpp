@@ -283,11 +283,19 @@ TEST_F(ConversionCycleTest, AnOwnerSlowToDeliverIsReadAgainThenGivenUp) {
   cycle.tick();
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
 
+  // An owner that takes longer is read at the timer's pace from then on, and never told.
   copy(u"@]}Élève");
   clipboard.busyReads = 1000;
-  for (int i = 0; i < 100; ++i) cycle.tick();
-  EXPECT_EQ(clipboard.busyReads, 1000 - ConversionCycle::kBusyAttempts);
+  for (int i = 0; i < ConversionCycle::kBusyAttempts; ++i) cycle.tick();
   EXPECT_FALSE(cycle.waitingForClipboard());
+  for (int i = 0; i < 100; ++i) {
+    cycle.tick();
+    EXPECT_FALSE(cycle.waitingForClipboard());
+  }
+  EXPECT_EQ(clipboard.busyReads, 1000 - ConversionCycle::kBusyAttempts - 100);
+  clipboard.busyReads = 0;
+  cycle.tick();
+  expectState(u"Eleve", u"Eleve", u"Élève", u"Un&Kill");
   EXPECT_TRUE(form.boxes.empty());
 }
 
@@ -337,13 +345,6 @@ TEST_F(ConversionCycleTest, AClipboardTheTicksCannotReadIsToldOnceAndKillReadsIt
   clipboard.failReads = false;
   cycle.command();
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
-
-  copy(u"@]}Élève");
-  clipboard.busyReads = 1000;
-  for (int i = 0; i < 100; ++i) cycle.tick();
-  clipboard.busyReads = 0;
-  cycle.command();  // Unkill, as the caption says
-  expectState(u"Noël", u"Noël", u"", u"&Kill");
 }
 
 TEST_F(ConversionCycleTest, ATextOnItsWayIsReadWhenItComesWhateverItTakes) {

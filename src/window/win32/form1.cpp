@@ -206,7 +206,6 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_CLIPBOARDUPDATE:
-    case Win32Clipboard::kLookArrived:
       events_->timer();
       followBusyClipboard();
       return 0;
