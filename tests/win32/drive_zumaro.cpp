@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -42,7 +43,17 @@ void CheckEqual(const char* name, const std::wstring& expected, const std::wstri
   Check(name, expected == actual, "expected: " + Utf8(expected) + "\n  actual:   " + Utf8(actual));
 }
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// Waits `ms`, answering the messages other programs send this thread's windows meanwhile, as
+// any program that owns the clipboard does: the system asks an owner's window about it.
+void Pause(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left), QS_SENDMESSAGE);
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
 
 // Polls until `done` holds or `ms` have passed; returns whether it held.
 bool WaitFor(const std::function<bool()>& done, int ms) {
@@ -182,6 +193,60 @@ class Zumaro {
   PROCESS_INFORMATION process_{};
 };
 
+// Another program that announces a text and renders it only when asked, as many editors do,
+// but freezes for `frozenMs` first: it answers no message meanwhile.
+class LateOwner {
+ public:
+  LateOwner(std::wstring text, int frozenMs) : text_(std::move(text)), thread_([this, frozenMs] { run(frozenMs); }) {}
+  ~LateOwner() {
+    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  LateOwner(const LateOwner&) = delete;
+  LateOwner& operator=(const LateOwner&) = delete;
+  bool announced() const { return announced_; }
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_RENDERFORMAT && wParam == CF_UNICODETEXT) {
+      const auto* self = reinterpret_cast<LateOwner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+      HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (self->text_.size() + 1) * sizeof(wchar_t));
+      std::wcscpy(static_cast<wchar_t*>(GlobalLock(memory)), self->text_.c_str());
+      GlobalUnlock(memory);
+      if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+      return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+
+  void run(int frozenMs) {
+    threadId_ = GetCurrentThreadId();
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"LateOwner";
+    RegisterClassW(&windowClass);
+    const HWND window =
+        CreateWindowExW(0, L"LateOwner", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance, nullptr);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (WaitFor([&] { return OpenClipboard(window) != FALSE; }, 2000)) {
+      EmptyClipboard();
+      SetClipboardData(CF_UNICODETEXT, nullptr);
+      CloseClipboard();
+    }
+    announced_ = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(frozenMs));
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    DestroyWindow(window);
+  }
+
+  std::wstring text_;
+  std::atomic<DWORD> threadId_{0};
+  std::atomic<bool> announced_{false};
+  std::thread thread_;
+};
+
 std::wstring Describe(const RECT& rect) {
   return std::to_wstring(rect.left) + L" " + std::to_wstring(rect.top) + L" " +
          std::to_wstring(rect.right - rect.left) + L" " + std::to_wstring(rect.bottom - rect.top);
@@ -303,6 +368,29 @@ int wmain(int argc, wchar_t** argv) {
   }
   CheckEqual("a clipboard held open is converted once free", L"ete", Clipboard::Await(self, L"ete", 3000));
   Check("no box for a clipboard that was busy", CountBoxes(kFailureTitle) == 0);
+
+  // An owner that renders its text late keeps Zumaro's reading waiting, not its window; the text
+  // is converted once rendered.
+  {
+    LateOwner late(L"@]}Noël gelé", 3000);
+    WaitFor([&] { return late.announced(); }, 2000);
+    const auto announced = std::chrono::steady_clock::now();
+    Pause(300);
+    // A thread stuck waiting on the owner still answers sent messages, not the keyboard.
+    zumaro.pressKeys({VK_F1});
+    const HWND manual = AwaitBox(L"Zumaro", 2000);
+    const auto waited = std::chrono::steady_clock::now() - announced;
+    Check("the window answers the keyboard while an owner is slow to render",
+          manual != nullptr && waited < std::chrono::milliseconds(2900),
+          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()) + " ms");
+    PostMessageW(manual, WM_CLOSE, 0, 0);
+    WaitFor([] { return CountBoxes(L"Zumaro") == 0; }, 3000);
+    CheckEqual("and the late text is converted once rendered", L"Noel gele",
+               Clipboard::Await(self, L"Noel gele", 5000));
+  }
+  Check("with no box", CountBoxes(kFailureTitle) == 0);
+  Clipboard::Set(self, L"@]}été");
+  Clipboard::Await(self, L"ete", 3000);
 
   // The command itself reports a busy clipboard, and loses nothing.
   if (Clipboard::Open(self)) {

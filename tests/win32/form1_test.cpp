@@ -89,13 +89,24 @@ TEST_F(Win32Form1Test, Text1FollowsTheWindowsSize) {
 
 TEST_F(Win32Form1Test, KnowsTheExecutablesDate) { EXPECT_TRUE(form.executableDate().has_value()); }
 
+// The clipboard's text once its reading thread has brought it.
+std::u16string TextOnceRead(Win32Clipboard& clipboard) {
+  for (int tries = 0;; ++tries) {
+    try {
+      return clipboard.text();
+    } catch (const ClipboardPending&) {
+      if (tries == 50) throw;
+    }
+  }
+}
+
 TEST(Win32Clipboard, KeepsTextOutsideTheAnsiCodePage) {
   Win32Clipboard clipboard(nullptr);
   clipboard.replaceText(u"Ελληνικά € Œuvre 日本語");
-  ASSERT_TRUE(clipboard.hasText());
-  EXPECT_EQ(clipboard.text(), u"Ελληνικά € Œuvre 日本語");
+  EXPECT_EQ(TextOnceRead(clipboard), u"Ελληνικά € Œuvre 日本語");
+  EXPECT_TRUE(clipboard.hasText());
   clipboard.replaceText(u"");
-  EXPECT_EQ(clipboard.text(), u"");
+  EXPECT_EQ(TextOnceRead(clipboard), u"");
 }
 
 TEST(Win32Clipboard, ReportsAClipboardHeldOpenAndLeavesItAlone) {
@@ -111,7 +122,7 @@ TEST(Win32Clipboard, ReportsAClipboardHeldOpenAndLeavesItAlone) {
   }
   CloseClipboard();
   DestroyWindow(other);
-  EXPECT_EQ(clipboard.text(), u"original");
+  EXPECT_EQ(TextOnceRead(clipboard), u"original");
 }
 
 TEST(RegistryStore, KeepsValuesAsText) {

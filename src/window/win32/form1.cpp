@@ -206,6 +206,7 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_CLIPBOARDUPDATE:
+    case Win32Clipboard::kLookArrived:
       events_->timer();
       followBusyClipboard();
       return 0;

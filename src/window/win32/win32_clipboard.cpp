@@ -1,8 +1,10 @@
 #include "window/win32/win32_clipboard.h"
 
 #include <cstring>
+#include <memory>
 
 #include "window/failure.h"
+#include "window/texts.h"
 #include "window/win32/system_error.h"
 
 namespace zumaro::win32 {
@@ -67,23 +69,100 @@ std::u16string TextOf(HANDLE data) {
 
 }  // namespace
 
+// What the reading thread and the window share; the thread fills it in, then signals `done`.
+struct Win32Clipboard::Reading {
+  Reading(HWND window, HANDLE event) : owner(window), started(GetTickCount()), done(event) {}
+  ~Reading() { CloseHandle(done); }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+
+  HWND owner;
+  DWORD started;
+  HANDLE done;
+  std::optional<Look> look;
+  std::optional<std::u16string> failure;
+  bool busy = false;
+};
+
+namespace {
+
+Win32Clipboard::Look ReadLook() {
+  const OpenClipboardScope open(nullptr);
+  Win32Clipboard::Look look{
+      GetClipboardSequenceNumber(), IsClipboardFormatAvailable(CF_UNICODETEXT) != 0, MarkedSecret(), {}};
+  if (look.hasText && !look.secret) {
+    // An owner that renders late keeps this call, and only this thread, waiting.
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data == nullptr) ThrowLastError();
+    look.text = TextOf(data);
+  }
+  return look;
+}
+
+DWORD WINAPI ReadOnItsThread(void* parameter) {
+  const std::unique_ptr<std::shared_ptr<Win32Clipboard::Reading>> shared(
+      static_cast<std::shared_ptr<Win32Clipboard::Reading>*>(parameter));
+  Win32Clipboard::Reading& reading = **shared;
+  try {
+    reading.look = ReadLook();
+  } catch (const ClipboardBusy& busy) {
+    reading.busy = true;
+    reading.failure = busy.description();
+  } catch (const Failure& failure) {
+    reading.failure = failure.description();
+  } catch (...) {
+    reading.failure = std::u16string(texts::kClipboardUnreadable);
+  }
+  SetEvent(reading.done);
+  PostMessageW(reading.owner, Win32Clipboard::kLookArrived, 0, 0);
+  return 0;
+}
+
+}  // namespace
+
+Win32Clipboard::~Win32Clipboard() = default;
+
 std::uint64_t Win32Clipboard::sequence() {
   const DWORD sequence = GetClipboardSequenceNumber();
   if (sequence == 0) return std::uint64_t{1} << 32 | ++looks_;
   return sequence;
 }
 
+void Win32Clipboard::startReading() {
+  const HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (done == nullptr) ThrowLastError();
+  auto reading = std::make_shared<Reading>(owner_, done);
+  auto* forThread = new std::shared_ptr<Reading>(reading);
+  const HANDLE thread = CreateThread(nullptr, 0, ReadOnItsThread, forThread, 0, nullptr);
+  if (thread == nullptr) {
+    delete forThread;
+    ThrowLastError();
+  }
+  CloseHandle(thread);
+  reading_ = std::move(reading);
+}
+
 const Win32Clipboard::Look& Win32Clipboard::look() {
   const DWORD sequence = GetClipboardSequenceNumber();
   if (look_ && sequence != 0 && look_->sequence == sequence) return *look_;
-  const OpenClipboardScope open(owner_);
-  Look look{sequence, IsClipboardFormatAvailable(CF_UNICODETEXT) != 0, MarkedSecret(), {}};
-  if (look.hasText && !look.secret) {
-    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    if (data == nullptr) ThrowLastError();
-    look.text = TextOf(data);
+  if (!reading_) startReading();
+  if (WaitForSingleObject(reading_->done, kQuickReadMs) != WAIT_OBJECT_0) {
+    // Never more than one read at a time: the one under way holds the clipboard open.
+    if (GetTickCount() - reading_->started < kPatienceMs) throw ClipboardPending();
+    throw Failure(std::u16string(texts::kOwnerSilent));
   }
-  look_ = std::move(look);
+  const std::shared_ptr<Reading> finished = std::move(reading_);
+  reading_.reset();
+  if (finished->failure) {
+    if (finished->busy) throw ClipboardBusy(*finished->failure);
+    throw Failure(*finished->failure);
+  }
+  if (sequence != 0 && finished->look->sequence != sequence) {
+    // Another copy came while this one was read: it is read in turn.
+    startReading();
+    throw ClipboardPending();
+  }
+  look_ = std::move(finished->look);
   return *look_;
 }
 
