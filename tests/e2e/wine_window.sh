@@ -9,27 +9,9 @@ artifacts=$2
 here=$(dirname "$0")
 work=$(mktemp -d)
 source "$here/checks.sh"
-source "$here/x11_session.sh"
 mkdir -p "$artifacts"
-
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver64
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
-end_wine() {
-  WINEPREFIX=$work/prefix "$wineserver" -k 2>/dev/null
-  end_started
-  rm -rf "$work"
-}
-trap end_wine EXIT
-
-start_x11_session 1280x1024 || exit 1
-# No window manager for Wine: its windows manage themselves, as on Windows.
-kill "${started_pids[1]}" 2>/dev/null
-
-"$wineserver" -p
-"$wine" wineboot -i >"$work/wineboot.log" 2>&1
-"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+source "$here/wine_session.sh"
+start_wine_session || exit 1
 
 echo "== unit and window tests under Wine"
 (cd "$build/tests" && "$wine" zumaro_tests.exe) >"$work/unit.log" 2>&1

@@ -1,9 +1,12 @@
 // Drives the real Zumaro.exe from another program, as a user's mail program and keyboard
 // would: the clipboard, the keys, the window's styles and rectangle, and the registry.
 // Usage: drive_zumaro PATH_TO_ZUMARO_EXE [MARKER_FILE]
+//        drive_zumaro PATH_TO_ZUMARO_EXE --large MEBI  (measures a large copy; checks nothing)
 // While Zumaro shows a converted text, MARKER_FILE is created and kept for three seconds, so
 // that a screenshot can be taken.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <algorithm>
 #include <atomic>
@@ -163,6 +166,14 @@ class Zumaro {
     return ended;
   }
 
+  // The most memory the program has held, in MiB.
+  double peakMemoryMiB() const {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    if (!GetProcessMemoryInfo(process_.hProcess, &counters, sizeof(counters))) return 0;
+    return static_cast<double>(std::max(counters.PeakWorkingSetSize, counters.PeakPagefileUsage)) / (1 << 20);
+  }
+
   void pressKeys(std::vector<WORD> keys) {
     SetForegroundWindow(window);
     Pause(100);
@@ -312,6 +323,47 @@ std::wstring StoredPlacement() {
 
 }  // namespace
 
+// Copies a prefixed text of `mebi` Mi characters and prints how long the converted text takes
+// to land, how long the window took at worst to answer meanwhile, and the peak memory.
+int MeasureLargeCopy(HWND self, Zumaro& zumaro, int mebi) {
+  const std::wstring sentence = L"Élève à Noël, ça coûte 3 × 4 € ";
+  const std::wstring folded = L"Eleve a Noel, ca coute 3 X 4 € ";
+  std::wstring text = L"@]}";
+  std::wstring expected;
+  const std::size_t length = static_cast<std::size_t>(mebi) << 20;
+  while (expected.size() + sentence.size() <= length) {
+    text += sentence;
+    expected += folded;
+  }
+  Clipboard::Set(self, L"texte");
+  if (!zumaro.start()) return 1;
+  Pause(1000);
+  const auto copied = std::chrono::steady_clock::now();
+  Clipboard::Set(self, text);
+  long long longestWaitMs = 0;
+  bool converted = false;
+  while (std::chrono::steady_clock::now() - copied < std::chrono::seconds(120)) {
+    const auto asked = std::chrono::steady_clock::now();
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(zumaro.window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result);
+    longestWaitMs = std::max<long long>(
+        longestWaitMs,
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count());
+    if (GetClipboardOwner() == zumaro.window) {
+      converted = Clipboard::Get(self) == expected;
+      break;
+    }
+    Pause(100);
+  }
+  const auto took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - copied).count();
+  std::printf("%d Mi characters (%zu bytes of UTF-16) prefixed: converted exactly: %s, after %lld ms\n", mebi,
+              text.size() * sizeof(wchar_t), converted ? "yes" : "no", static_cast<long long>(took));
+  std::printf("longest wait for the window's answer meanwhile: %lld ms\n", longestWaitMs);
+  std::printf("peak memory of Zumaro.exe: %.0f MiB\n", zumaro.peakMemoryMiB());
+  return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: drive_zumaro PATH_TO_ZUMARO_EXE [MARKER_FILE]\n");
@@ -320,6 +372,7 @@ int wmain(int argc, wchar_t** argv) {
   const HWND self = CreateWindowExW(0, L"STATIC", L"driver", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   Zumaro zumaro(argv[1]);
   SetPlacement({});
+  if (argc > 3 && std::wstring(argv[2]) == L"--large") return MeasureLargeCopy(self, zumaro, _wtoi(argv[3]));
 
   // A prefixed text on the clipboard is converted as the tool starts.
   Clipboard::Set(self, L"@]}Élève à Noël");
