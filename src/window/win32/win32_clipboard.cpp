@@ -89,7 +89,7 @@ namespace {
 Win32Clipboard::Look ReadLook() {
   const OpenClipboardScope open(nullptr);
   Win32Clipboard::Look look{
-      GetClipboardSequenceNumber(), IsClipboardFormatAvailable(CF_UNICODETEXT) != 0, MarkedSecret(), {}};
+      GetClipboardSequenceNumber(), IsClipboardFormatAvailable(CF_UNICODETEXT) != 0, MarkedSecret(), {}, false};
   if (look.hasText && !look.secret) {
     // An owner that renders late keeps this call, and only this thread, waiting.
     const HANDLE data = GetClipboardData(CF_UNICODETEXT);
@@ -142,7 +142,15 @@ void Win32Clipboard::startReading() {
   reading_ = std::move(reading);
 }
 
-const Win32Clipboard::Look& Win32Clipboard::look() {
+std::u16string Win32Clipboard::text() {
+  if (look().textTaken) look_.reset();
+  // Handed over rather than copied: the text may be tens of MiB.
+  Look& seen = look();
+  seen.textTaken = true;
+  return std::move(seen.text);
+}
+
+Win32Clipboard::Look& Win32Clipboard::look() {
   const DWORD sequence = GetClipboardSequenceNumber();
   if (look_ && sequence != 0 && look_->sequence == sequence) return *look_;
   if (!reading_) startReading();

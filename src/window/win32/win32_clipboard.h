@@ -33,7 +33,7 @@ class Win32Clipboard : public Clipboard {
 
   std::uint64_t sequence() override;
   bool hasText() override { return look().hasText; }
-  std::u16string text() override { return look().text; }
+  std::u16string text() override;
   void replaceText(std::u16string_view text) override;
   bool isSecret() override { return look().secret; }
 
@@ -44,11 +44,13 @@ class Win32Clipboard : public Clipboard {
     bool hasText;
     bool secret;
     std::u16string text;
+    // The text was handed over: asked again, it is read again.
+    bool textTaken = false;
   };
   struct Reading;
 
  private:
-  const Look& look();
+  Look& look();
   void startReading();
 
   HWND owner_;
