@@ -21,8 +21,9 @@ class ConversionCycle {
   ConversionCycle(Clipboard& clipboard, Form& form, ModalBoxes& boxes);
 
   // Timer1, the load and the clipboard's change notices. Text1 takes a new clipboard text,
-  // cut of every leading prefix; a text that had the prefix is converted. A clipboard that
-  // cannot be read now is read again at the next tick.
+  // cut of every leading prefix; a text that had the prefix is converted. A clipboard another
+  // program holds is read again soon, a text on its way once it has come, and a clipboard that
+  // cannot be read is told once and left alone until it changes.
   void tick() noexcept;
 
   // mnuZUMARO (Alt+K): restores the saved original when one is pending, else converts Text1.
