@@ -349,7 +349,8 @@ int MeasureLargeCopy(HWND self, Zumaro& zumaro, int mebi) {
     longestWaitMs = std::max<long long>(
         longestWaitMs,
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count());
-    if (GetClipboardOwner() == zumaro.window) {
+    // Zumaro owns the clipboard from the moment it empties it: its text is there once closed.
+    if (GetClipboardOwner() == zumaro.window && GetOpenClipboardWindow() == nullptr) {
       converted = Clipboard::Get(self) == expected;
       break;
     }
