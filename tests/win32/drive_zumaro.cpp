@@ -293,9 +293,18 @@ std::wstring BoxTitleStarting(const std::wstring& start) {
   return {};
 }
 
+// A message box on the screen with that title: a closed one may linger hidden for a moment.
+HWND ShownBox(const wchar_t* title) {
+  for (HWND box = FindWindowExW(nullptr, nullptr, kBoxClass, title); box != nullptr;
+       box = FindWindowExW(nullptr, box, kBoxClass, title)) {
+    if (IsWindowVisible(box)) return box;
+  }
+  return nullptr;
+}
+
 HWND AwaitBox(const wchar_t* title, int ms) {
   HWND box = nullptr;
-  WaitFor([&] { return (box = FindWindowW(kBoxClass, title)) != nullptr; }, ms);
+  WaitFor([&] { return (box = ShownBox(title)) != nullptr; }, ms);
   return box;
 }
 
@@ -564,7 +573,7 @@ int wmain(int argc, wchar_t** argv) {
   WaitFor([&] { return !(about = BoxTitleStarting(L"ZUMARO Version 1.2.0 du ")).empty(); }, 3000);
   Check("About shows the version and the executable's date",
         about.find(L"2002") != std::wstring::npos && about.find(L":54:19") != std::wstring::npos, Utf8(about));
-  PostMessageW(FindWindowW(kBoxClass, about.c_str()), WM_CLOSE, 0, 0);
+  PostMessageW(ShownBox(about.c_str()), WM_CLOSE, 0, 0);
   Pause(300);
   touched.close();
   DeleteFileW(renamed.c_str());
