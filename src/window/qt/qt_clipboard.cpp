@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "window/clipboard_conventions.h"
 #include "window/failure.h"
 #include "window/qt/qt_text.h"
 #include "window/utf8_text.h"
@@ -13,8 +14,6 @@ namespace {
 
 QClipboard& SystemClipboard() { return *QGuiApplication::clipboard(); }
 
-// Password managers mark what they copy with this hint so that clipboard tools leave it alone.
-constexpr char kPasswordManagerHint[] = "x-kde-passwordManagerHint";
 constexpr char kPlainText[] = "text/plain";
 
 std::u16string FromLatin1(std::string_view bytes) { return {bytes.begin(), bytes.end()}; }
@@ -73,7 +72,7 @@ bool QtClipboard::holds(std::u16string_view text) {
 bool QtClipboard::isSecret() {
   if (!readsOwnText()) return look().secret;
   const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard);
-  return data != nullptr && data->data(kPasswordManagerHint) == "secret";
+  return data != nullptr && data->data(kPasswordManagerHint) == kSecretMark;
 }
 
 }  // namespace zumaro::qt

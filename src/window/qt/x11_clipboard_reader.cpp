@@ -5,14 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "window/clipboard_conventions.h"
 #include "window/qt/xcb_reply.h"
 #include "window/texts.h"
 
 namespace zumaro::qt {
 namespace {
-
-// Password managers mark what they copy with this target, whose content is "secret".
-constexpr char kPasswordManagerHint[] = "x-kde-passwordManagerHint";
 
 std::vector<xcb_atom_t> InternAtoms(xcb_connection_t* connection, const std::vector<std::string>& names) {
   std::vector<xcb_intern_atom_cookie_t> cookies;
@@ -67,7 +65,7 @@ X11ClipboardReader::X11ClipboardReader(xcb_connection_t* connection, xcb_window_
       notifier_(xcb_get_file_descriptor(connection), QSocketNotifier::Read) {
   QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { dispatch(); });
   silence_.setSingleShot(true);
-  silence_.setInterval(kSilenceMs);
+  silence_.setInterval(kOwnerSilenceMs);
   QObject::connect(&silence_, &QTimer::timeout,
                    [this] { fail(incremental_ ? texts::kOwnerStopped : texts::kOwnerSilent); });
 }
@@ -162,7 +160,7 @@ void X11ClipboardReader::onPropertyNotify(const xcb_property_notify_event_t& eve
     received(std::move(building_.bytes));
     return;
   }
-  if (building_.bytes.size() + piece.size() > kMostTextBytes) {
+  if (building_.bytes.size() + piece.size() > kMostClipboardBytes) {
     fail(texts::kTextTooLarge);
     return;
   }
@@ -203,7 +201,7 @@ void X11ClipboardReader::received(std::string bytes) {
       return;
     }
     case Step::Hint:
-      building_.secret = bytes == "secret";
+      building_.secret = bytes == kSecretMark;
       if (building_.secret) {
         finish();
       } else {

@@ -16,7 +16,7 @@ namespace zumaro::qt {
 // manager marked it, and the text as the owner's own bytes, so that bytes which are not UTF-8
 // come back exactly. Fetched on a connection of its own, from the event loop, so that the
 // window answers while a slow or large transfer goes on; a transfer that brings nothing for
-// kSilenceMs is given up.
+// kOwnerSilenceMs is given up.
 class X11ClipboardReader {
  public:
   struct Look {
@@ -40,10 +40,6 @@ class X11ClipboardReader {
   const Look* look(std::uint64_t generation);
   // Lets go of the last look's text, which may be large.
   void forget();
-
-  static constexpr int kSilenceMs = 3000;
-  // Far beyond any message; a larger clipboard is refused rather than read into memory.
-  static constexpr std::size_t kMostTextBytes = std::size_t{1} << 30;
 
  private:
   enum class Step { Targets, Hint, Text };
