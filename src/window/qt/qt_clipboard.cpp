@@ -18,6 +18,8 @@ constexpr char kPlainText[] = "text/plain";
 
 std::u16string FromLatin1(std::string_view bytes) { return {bytes.begin(), bytes.end()}; }
 
+std::string_view BytesOf(const QByteArray& data) { return {data.constData(), static_cast<std::size_t>(data.size())}; }
+
 }  // namespace
 
 QtClipboard::QtClipboard(X11ClipboardReader* reader) : reader_(reader) {
@@ -49,7 +51,7 @@ std::u16string QtClipboard::text() {
   const QByteArray bytes = data->data(kPlainText);
   // Qt gives nothing when the owner did not deliver in time: tried again soon.
   if (bytes.isEmpty() && data->hasText()) throw ClipboardBusy(u"");
-  return FromUtf8KeepingBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  return FromUtf8KeepingBytes(BytesOf(bytes));
 }
 
 void QtClipboard::replaceText(std::u16string_view text) {
@@ -65,8 +67,7 @@ bool QtClipboard::holds(std::u16string_view text) {
   if (!SystemClipboard().ownsClipboard()) return reader_ == nullptr && Clipboard::holds(text);
   const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard);
   if (data == nullptr) return false;
-  const QByteArray held = data->data(kPlainText);
-  return std::string_view(held.constData(), static_cast<std::size_t>(held.size())) == ToUtf8KeepingBytes(text);
+  return BytesOf(data->data(kPlainText)) == ToUtf8KeepingBytes(text);
 }
 
 bool QtClipboard::isSecret() {
