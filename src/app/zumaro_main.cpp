@@ -69,10 +69,14 @@ bool CanOpenDisplay() {
 void FollowWaylandClipboard(zumaro::wayland::WaylandClipboard& clipboard, zumaro::qt::Form1& form1) {
   auto* notifier = new QSocketNotifier(clipboard.fd(), QSocketNotifier::Read, &form1);
   QObject::connect(notifier, &QSocketNotifier::activated, &form1, [&clipboard, &form1, notifier] {
-    const std::uint64_t before = clipboard.sequence();
-    if (clipboard.dispatch()) {
-      if (clipboard.sequence() != before) form1.clipboardChanged();
-      return;
+    switch (clipboard.dispatch()) {
+      case zumaro::wayland::WaylandClipboard::Dispatched::Quiet:
+        return;
+      case zumaro::wayland::WaylandClipboard::Dispatched::News:
+        form1.clipboardChanged();
+        return;
+      case zumaro::wayland::WaylandClipboard::Dispatched::CompositorGone:
+        break;
     }
     notifier->setEnabled(false);
     const QString message = zumaro::qt::ToQString(zumaro::texts::kCompositorGone);

@@ -72,6 +72,39 @@ check "Kill refuses a secret" yes "$([ -n "$box" ] && echo yes)"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null
 check "and leaves it on the clipboard" "@]}motdepassé" "$(wl_paste)"
 
+# A program that announces a text and never sends it: the window goes on meanwhile, and says so
+# once.
+offer_silently() {
+  "$wl_offer" --silent "text/plain;charset=utf-8" "$1" >"$work/silent.log" 2>&1 &
+  started_pids+=($!)
+  await_output ready 5 cat "$work/silent.log" >/dev/null
+}
+offer_silently "@]}jamais envoyé"
+box=$(await_window "BOUTON CMD1" 6)
+check "a program that never sends its text is told" yes "$([ -n "$box" ] && echo yes)"
+check "once" 1 "$(count_windows "BOUTON CMD1")"
+xdotool windowactivate --sync "$box" key Return 2>/dev/null
+offer_silently "@]}jamais envoyé non plus"
+sleep 0.5
+wl_copy "@]}Après le silence"
+check "a copy made while another program stays silent is converted without waiting for it" "Apres le silence" \
+  "$(await_wayland_clipboard "Apres le silence" 2)"
+sleep 3
+check "and the silent one is not told then" 0 "$(count_windows "BOUTON CMD1")"
+
+# A reader that leaves before the end of a large text does not end the program.
+{
+  printf '@]}'
+  yes 'Élève à Noël.' | head -n 200000
+} | wl-copy --foreground >/dev/null 2>&1 &
+started_pids+=($!)
+expected=$(yes 'Eleve a Noel.' | head -n 200000 | md5sum)
+check "a large copy is converted" "$expected" "$(await_output "$expected" 10 sh -c 'timeout 5 wl-paste --no-newline | md5sum')"
+timeout 5 wl-paste --no-newline | head -c 10 >/dev/null
+sleep 0.5
+check "a reader leaving early leaves the program running" yes "$(kill -0 "$zumaro_pid" 2>/dev/null && echo yes)"
+check "and serving its text whole" "$expected" "$(timeout 5 wl-paste --no-newline | md5sum)"
+
 # The compositor goes away: the program says so and ends.
 kill "$sway_pid"
 box=$(await_window Zumaro 5)

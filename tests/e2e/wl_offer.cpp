@@ -1,5 +1,7 @@
 // Owns the Wayland clipboard with the given formats, as a password manager would, until another
-// program takes it: wl_offer MIME VALUE [MIME VALUE]... (through the data-control protocol).
+// program takes it: wl_offer [--silent] MIME VALUE [MIME VALUE]... (through the data-control
+// protocol). With --silent it never sends a byte, and holds each reader's pipe open until it is
+// ended, as a program that hangs does.
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -7,12 +9,15 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 namespace {
 
 std::map<std::string, std::string> offers;
+bool silent = false;
+std::vector<int> heldPipes;
 wl_seat* seat = nullptr;
 zwlr_data_control_manager_v1* manager = nullptr;
 bool cancelled = false;
@@ -28,6 +33,10 @@ void OnGlobal(void*, wl_registry* registry, uint32_t name, const char* interface
 void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
 
 void OnSend(void*, zwlr_data_control_source_v1*, const char* mimeType, int32_t fd) {
+  if (silent) {
+    heldPipes.push_back(fd);
+    return;
+  }
   const std::string& value = offers[mimeType];
   if (write(fd, value.data(), value.size()) < 0) std::perror("wl_offer: write");
   close(fd);
@@ -43,8 +52,13 @@ void OnPrimary(void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*)
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc % 2 != 1) return 2;
-  for (int i = 1; i + 1 < argc; i += 2) offers[argv[i]] = argv[i + 1];
+  int first = 1;
+  if (argc > 1 && std::strcmp(argv[1], "--silent") == 0) {
+    silent = true;
+    first = 2;
+  }
+  if ((argc - first) % 2 != 0) return 2;
+  for (int i = first; i + 1 < argc; i += 2) offers[argv[i]] = argv[i + 1];
   wl_display* display = wl_display_connect(nullptr);
   if (display == nullptr) return 1;
   static const wl_registry_listener registryListener = {OnGlobal, OnGlobalRemove};
@@ -62,7 +76,7 @@ int main(int argc, char** argv) {
   wl_display_roundtrip(display);
   std::puts("ready");
   std::fflush(stdout);
-  while (!cancelled && wl_display_dispatch(display) >= 0) {
+  while ((silent || !cancelled) && wl_display_dispatch(display) >= 0) {
   }
   wl_display_disconnect(display);
   return 0;
