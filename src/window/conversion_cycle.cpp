@@ -151,9 +151,14 @@ void ConversionCycle::mirrorNewText() {
 void ConversionCycle::show(std::u16string text) {
   mirrored_ = std::move(text);
   std::u16string shown(ShownPart(mirrored_));
-  if (shown.size() < mirrored_.size()) shown += texts::kTextCut;
+  const bool cut = shown.size() < mirrored_.size();
+  if (cut) shown += texts::kTextCut;
   // Rewriting the same text would throw away the user's scroll position and selection.
   if (form_.text1() != shown) form_.setText1(shown);
+  if (text1ReadOnly_ != cut) {
+    form_.setText1ReadOnly(cut);
+    text1ReadOnly_ = cut;
+  }
   shown_ = std::move(shown);
 }
 
@@ -161,7 +166,7 @@ std::u16string ConversionCycle::takeTextToConvert() {
   // What the user typed into Text1 is converted as it stands; else the whole mirrored text,
   // which the conversion shows again.
   std::u16string text1 = form_.text1();
-  return text1 == shown_ ? std::move(mirrored_) : text1;
+  return text1 == shown_ || text1ReadOnly_ ? std::move(mirrored_) : text1;
 }
 
 void ConversionCycle::refuse() {

@@ -38,8 +38,10 @@ class ConversionCycle {
   static constexpr int kBusyAttempts = 20;
 
   // Text1 shows a long text's beginning, with texts::kTextCut after it, so that the window
-  // stays quick; the clipboard and the saved original are always whole.
-  static constexpr std::size_t kMostShownUnits = 32 * 1024;
+  // stays quick (a text box takes seconds to lay out a paragraph of tens of thousands of
+  // characters); the clipboard and the saved original are always whole. Text1 cannot be
+  // edited then: Kill converts the whole text, never the part shown.
+  static constexpr std::size_t kMostShownUnits = 8 * 1024;
 
  private:
   void convert(std::u16string original);
@@ -81,6 +83,7 @@ class ConversionCycle {
   // The whole text Text1 mirrors, and what it was given to show of it.
   std::u16string mirrored_;
   std::u16string shown_;
+  bool text1ReadOnly_ = false;
   // The prefix alone, once refused: some platforms report an unchanged clipboard as new.
   std::optional<std::u16string> refusedText_;
   bool running_ = false;

@@ -14,6 +14,8 @@ class Form {
 
   virtual std::u16string text1() const = 0;
   virtual void setText1(std::u16string_view text) = 0;
+  // Read-only, Text1 still lets the user select and copy.
+  virtual void setText1ReadOnly(bool readOnly) = 0;
 
   // The saved original: empty while no conversion is pending.
   virtual std::u16string tag() const = 0;

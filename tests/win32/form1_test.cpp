@@ -77,6 +77,17 @@ TEST_F(Win32Form1Test, Text1GivesBackWhatTheUserTyped) {
   EXPECT_EQ(form.text1(), u"tapé\r\nici");
 }
 
+TEST_F(Win32Form1Test, Text1TakesNoTypingWhileReadOnly) {
+  form.setText1(u"part");
+  const auto type = [&] { SendMessageW(form.text1Handle(), WM_CHAR, L'x', 0); };
+  form.setText1ReadOnly(true);
+  type();
+  EXPECT_EQ(form.text1(), u"part");
+  form.setText1ReadOnly(false);
+  type();
+  EXPECT_NE(form.text1(), u"part");
+}
+
 TEST_F(Win32Form1Test, Text1FollowsTheWindowsSize) {
   form.setOuterRect({10, 20, 300, 200});
   RECT text1{};
@@ -89,15 +100,20 @@ TEST_F(Win32Form1Test, Text1FollowsTheWindowsSize) {
 
 TEST_F(Win32Form1Test, KnowsTheExecutablesDate) { EXPECT_TRUE(form.executableDate().has_value()); }
 
-// The clipboard's text once its reading thread has brought it.
-std::u16string TextOnceRead(Win32Clipboard& clipboard) {
+// What `read` gives once the clipboard's reading thread has brought the text.
+template <typename Read>
+auto OnceRead(Read read) {
   for (int tries = 0;; ++tries) {
     try {
-      return clipboard.text();
+      return read();
     } catch (const ClipboardPending&) {
       if (tries == 50) throw;
     }
   }
+}
+
+std::u16string TextOnceRead(Win32Clipboard& clipboard) {
+  return OnceRead([&] { return clipboard.text(); });
 }
 
 TEST(Win32Clipboard, KeepsTextOutsideTheAnsiCodePage) {
@@ -107,6 +123,21 @@ TEST(Win32Clipboard, KeepsTextOutsideTheAnsiCodePage) {
   EXPECT_TRUE(clipboard.hasText());
   clipboard.replaceText(u"");
   EXPECT_EQ(TextOnceRead(clipboard), u"");
+}
+
+TEST(Win32Clipboard, HoldsWhatItWroteUntilAnotherProgramWritesSomethingElse) {
+  const auto window = [] {
+    return CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  };
+  Win32Clipboard clipboard(window());
+  Win32Clipboard other(window());
+  clipboard.replaceText(u"Noël");
+  EXPECT_TRUE(OnceRead([&] { return clipboard.holds(u"Noël"); }));
+  EXPECT_FALSE(OnceRead([&] { return clipboard.holds(u"Noel"); }));
+  other.replaceText(u"Noël");
+  EXPECT_TRUE(OnceRead([&] { return clipboard.holds(u"Noël"); }));
+  other.replaceText(u"Noel");
+  EXPECT_FALSE(OnceRead([&] { return clipboard.holds(u"Noël"); }));
 }
 
 TEST(Win32Clipboard, ReportsAClipboardHeldOpenAndLeavesItAlone) {

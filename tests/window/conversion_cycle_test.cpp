@@ -146,10 +146,17 @@ TEST_F(ConversionCycleTest, Text1ShowsALongTextsBeginningAndKillConvertsItWhole)
   copy(text);
   cycle.tick();
   EXPECT_EQ(form.Text1, std::u16string(most - 1, u'é') + std::u16string(texts::kTextCut));
+  // A part cannot be edited: converting it would put the part on the clipboard for the whole.
+  EXPECT_TRUE(form.text1ReadOnly);
   cycle.command();
   EXPECT_EQ(clipboard.content, std::u16string(most - 1, u'e') + u"\U0001F600" + std::u16string(10, u'a'));
   EXPECT_EQ(form.Tag, text);
   EXPECT_EQ(form.Text1.size(), most - 1 + texts::kTextCut.size());
+  EXPECT_TRUE(form.text1ReadOnly);
+  copy(u"Noël");
+  cycle.tick();
+  EXPECT_EQ(form.Text1, u"Noël");
+  EXPECT_FALSE(form.text1ReadOnly);
 }
 
 TEST_F(ConversionCycleTest, KillRightAfterACopyConvertsThatCopy) {

@@ -79,6 +79,7 @@ class FakeForm : public Form {
   std::u16string caption = u"&Kill";
   std::vector<ShownBox> boxes;
   int text1Writes = 0;
+  bool text1ReadOnly = false;
   std::function<void()> whileBoxIsOpen;
 
   std::u16string text1() const override { return Text1; }
@@ -86,6 +87,7 @@ class FakeForm : public Form {
     Text1 = text;
     ++text1Writes;
   }
+  void setText1ReadOnly(bool readOnly) override { text1ReadOnly = readOnly; }
   std::u16string tag() const override { return Tag; }
   void setTag(std::u16string original) override { Tag = std::move(original); }
   void setCommandCaption(std::u16string_view text) override { caption = text; }

@@ -145,6 +145,8 @@ void Form1::setText1(std::u16string_view text) {
   text1Revision_ = Text1->document()->revision();
 }
 
+void Form1::setText1ReadOnly(bool readOnly) { Text1->setReadOnly(readOnly); }
+
 void Form1::setCommandCaption(std::u16string_view caption) { mnuZUMARO->setText(ToQString(caption)); }
 
 void Form1::messageBox(std::u16string_view prompt, MessageIcon icon, std::u16string_view title) {

@@ -261,6 +261,8 @@ void Form1::setText1(std::u16string_view text) {
   SendMessageW(Text1, EM_SETMODIFY, FALSE, 0);
 }
 
+void Form1::setText1ReadOnly(bool readOnly) { SendMessageW(Text1, EM_SETREADONLY, readOnly, 0); }
+
 void Form1::setCommandCaption(std::u16string_view caption) {
   ModifyMenuW(menu_, kMnuZUMARO, MF_BYCOMMAND | MF_STRING, kMnuZUMARO, Wide(caption).c_str());
   DrawMenuBar(form1);

@@ -39,6 +39,7 @@ class Form1 : public Form, public FormFrame {
   // Form
   std::u16string text1() const override;
   void setText1(std::u16string_view text) override;
+  void setText1ReadOnly(bool readOnly) override;
   std::u16string tag() const override { return Tag; }
   void setTag(std::u16string original) override { Tag = std::move(original); }
   void setCommandCaption(std::u16string_view caption) override;
