@@ -1,6 +1,7 @@
 #include "window/win32/win32_clipboard.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "window/failure.h"
@@ -114,7 +115,9 @@ DWORD WINAPI ReadOnItsThread(void* parameter) {
     reading.failure = std::u16string(texts::kClipboardUnreadable);
   }
   SetEvent(reading.done);
-  PostMessageW(reading.owner, Win32Clipboard::kLookArrived, 0, 0);
+  // A clipboard held by another program is tried again at the window's own pace; told at once,
+  // the window would try again at once, and count its tries up in a moment.
+  if (!reading.busy) PostMessageW(reading.owner, Win32Clipboard::kLookArrived, 0, 0);
   return 0;
 }
 
@@ -175,6 +178,7 @@ Win32Clipboard::Look& Win32Clipboard::look() {
 }
 
 void Win32Clipboard::replaceText(std::u16string_view text) {
+  written_.reset();
   const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
   if (memory == nullptr) ThrowLastError();
@@ -193,6 +197,16 @@ void Win32Clipboard::replaceText(std::u16string_view text) {
     GlobalFree(memory);
     throw;
   }
+  written_ = Written{GetClipboardSequenceNumber(), text.size(), std::hash<std::u16string_view>{}(text)};
+}
+
+bool Win32Clipboard::holds(std::u16string_view text) {
+  if (written_ && written_->sequence != 0 && owner_ != nullptr && GetClipboardSequenceNumber() == written_->sequence &&
+      GetClipboardOwner() == owner_ && written_->size == text.size() &&
+      written_->hash == std::hash<std::u16string_view>{}(text)) {
+    return true;
+  }
+  return Clipboard::holds(text);
 }
 
 }  // namespace zumaro::win32

@@ -35,6 +35,7 @@ class Win32Clipboard : public Clipboard {
   bool hasText() override { return look().hasText; }
   std::u16string text() override;
   void replaceText(std::u16string_view text) override;
+  bool holds(std::u16string_view text) override;
   bool isSecret() override { return look().secret; }
 
   // What the clipboard held at one sequence number, read under one OpenClipboard: whether it
@@ -54,6 +55,15 @@ class Win32Clipboard : public Clipboard {
   void startReading();
 
   HWND owner_;
+  // What this program wrote last, and the sequence number the system gave it: while the
+  // program still owns the clipboard at that number, the clipboard holds that text, and a
+  // large one need not be read back.
+  struct Written {
+    DWORD sequence;
+    std::size_t size;
+    std::size_t hash;
+  };
+  std::optional<Written> written_;
   std::optional<Look> look_;
   // The read under way, shared with its thread, which may outlive this object.
   std::shared_ptr<Reading> reading_;
