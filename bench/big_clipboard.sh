@@ -2,23 +2,51 @@
 # What a large clipboard costs the zumaro window, on a headless X server of its own: idle CPU
 # with 10 KiB and with 10 MiB on the clipboard, then the time from a prefixed copy of SIZE MiB
 # (default 50) to the converted text on the clipboard, the window's answers to pings meanwhile, whether
-# the result is exact, and the peak memory. Prints figures; asserts nothing.
-# Usage: bench/big_clipboard.sh PATH_TO_ZUMARO [SIZE_MIB]
+# the result is exact, and the peak memory. Prints figures; asserts nothing. With "wayland",
+# the clipboard is a headless sway's, which the window follows through data-control.
+# Usage: bench/big_clipboard.sh PATH_TO_ZUMARO [SIZE_MIB] [wayland]
 set -u
 zumaro=$1
 mib=${2:-50}
+session=${3:-x11}
 source "$(dirname "$0")/x11_bench_session.sh"
+if [ "$session" = wayland ]; then
+  source "$bench_e2e/wayland_session.sh"
+  trap 'end_started; end_wayland_session; rm -rf "$work"' EXIT
+  start_wayland_session || exit 1
+fi
 
 # Valid UTF-8 text of about `size` bytes, one accented letter in about six.
 make_text() { yes 'Élève à Noël, ça coûte 3 × 4 € ' | head -c "$1" | iconv -f UTF-8 -t UTF-8 -c; }
 copy_file() {
-  xclip -quiet -selection clipboard -i "$1" >/dev/null 2>&1 &
+  if [ "$session" = wayland ]; then
+    wl-copy --foreground <"$1" >/dev/null 2>&1 &
+  else
+    xclip -quiet -selection clipboard -i "$1" >/dev/null 2>&1 &
+  fi
   started_pids+=($!)
   sleep 0.5
 }
+# Whether the window holds the clipboard: reading the copy before would slow its transfer to
+# the window.
+window_owns_clipboard() {
+  if [ "$session" = wayland ]; then
+    timeout 2 wl-paste --list-types 2>/dev/null | grep -q x-zumaro-source
+  else
+    timeout 2 xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q SAVE_TARGETS
+  fi
+}
+paste() {
+  if [ "$session" = wayland ]; then
+    timeout 10 wl-paste --no-newline 2>/dev/null
+  else
+    timeout 10 xclip -o -selection clipboard 2>/dev/null
+  fi
+}
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
-copy "texte"
+printf texte >"$work/first.txt"
+copy_file "$work/first.txt"
 "$zumaro" >/dev/null 2>&1 &
 started_pids+=($!)
 window=$(await_window "Zumaro 100 Pelmira 2002" 10)
@@ -41,10 +69,8 @@ ping_pid=$!
 copy_file "$work/big.txt"
 converted=no
 while [ $((($(date +%s%N) - start) / 1000000000)) -lt 120 ]; do
-  # Read once Qt (the window) holds the clipboard: reading the copy meanwhile would slow its
-  # transfer to the window.
-  if timeout 2 xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q SAVE_TARGETS; then
-    timeout 10 xclip -o -selection clipboard >"$work/now.txt" 2>/dev/null
+  if window_owns_clipboard; then
+    paste >"$work/now.txt"
     cmp -s "$work/now.txt" "$work/expected.txt" && converted=yes
     break
   fi

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Drives the real zumaro window on a Wayland session as KDE Plasma and sway users run it: the
-# window on X11 (an Xvfb display of its own stands in for XWayland), the clipboard through a
-# headless sway's data-control protocol, and wl-copy and wl-paste as the other programs, which
-# never give an X11 window the focus.
+# Drives the real zumaro window on a Wayland session as sway and KDE Plasma users run it: the
+# window on X11, the clipboard through the compositor's data-control protocol, and wl-copy and
+# wl-paste as the other programs, which never give an X11 window the focus. With sway (the
+# default) an Xvfb display of its own stands in for XWayland; KWin brings its own XWayland.
+# Usage: wayland_clipboard.sh ZUMARO WL_OFFER [sway|kwin]
 set -u
 zumaro=$1
 wl_offer=$2
+compositor=${3:-sway}
 here=$(dirname "$0")
 work=$(mktemp -d)
 source "$here/checks.sh"
@@ -15,8 +17,12 @@ trap 'end_started; end_wayland_session; rm -rf "$work"' EXIT
 
 export XDG_CONFIG_HOME=$work/config LC_ALL=C.UTF-8
 unset XDG_SESSION_TYPE QT_QPA_PLATFORM
-start_x11_session 1280x1024 || exit 1
-start_wayland_session || exit 1
+if [ "$compositor" = kwin ]; then
+  start_kwin_session || exit 1
+else
+  start_x11_session 1280x1024 || exit 1
+  start_wayland_session || exit 1
+fi
 
 # Another program's copy, which it keeps serving until someone else copies.
 wl_copy() {
@@ -106,7 +112,12 @@ check "a reader leaving early leaves the program running" yes "$(kill -0 "$zumar
 check "and serving its text whole" "$expected" "$(timeout 5 wl-paste --no-newline | md5sum)"
 
 # The compositor goes away: the program says so and ends.
-kill "$sway_pid"
+# (With KWin, XWayland goes with it, and the window with its display.)
+if [ "$compositor" = kwin ]; then
+  checks_summary
+  exit
+fi
+kill "$compositor_pid"
 box=$(await_window Zumaro 5)
 check "a compositor that goes away is said in a box" yes "$([ -n "$box" ] && echo yes)"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null

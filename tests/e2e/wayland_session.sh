@@ -1,6 +1,8 @@
-# Starts a headless sway as the unprivileged user nobody (it refuses root), on a runtime folder
-# of its own; source it after x11_session.sh. Sets WAYLAND_DISPLAY and XDG_RUNTIME_DIR for the
-# clients, which root may run against the socket.
+# Headless Wayland compositors on runtime folders of their own; source it after x11_session.sh.
+# Each sets WAYLAND_DISPLAY and XDG_RUNTIME_DIR for the clients, and compositor_pid.
+
+# sway, as the unprivileged user nobody (it refuses root), beside an X server started with
+# start_x11_session; root may run clients against its socket.
 start_wayland_session() {
   wayland_runtime=$(mktemp -d /tmp/zumaro-wayland.XXXXXX)
   chmod 700 "$wayland_runtime"
@@ -10,8 +12,8 @@ start_wayland_session() {
   setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env \
     env XDG_RUNTIME_DIR="$wayland_runtime" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$wayland_runtime/config" >"$work/sway.log" 2>&1 &
-  sway_pid=$!
-  started_pids+=("$sway_pid")
+  compositor_pid=$!
+  started_pids+=("$compositor_pid")
   export XDG_RUNTIME_DIR=$wayland_runtime
   for _ in $(seq 100); do
     socket=$(find "$wayland_runtime" -maxdepth 1 -name 'wayland-*' -type s -printf '%f\n' | head -n 1)
@@ -21,6 +23,36 @@ start_wayland_session() {
   echo "sway did not start:" >&2
   cat "$work/sway.log" >&2
   return 1
+}
+
+# KWin, as KDE Plasma runs it, with an XWayland of its own: also sets DISPLAY. A copy of KWin
+# is run, since the file capability the package gives it keeps it from starting in a container.
+start_kwin_session() {
+  wayland_runtime=$(mktemp -d /tmp/zumaro-wayland.XXXXXX)
+  chmod 700 "$wayland_runtime"
+  cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+  # Started by KWin once it is up, it tells which display XWayland has.
+  printf '#!/bin/sh
+echo $$ "$DISPLAY" >"%s/kwin_display"
+exec sleep 3600
+' "$work" >"$work/kwin_client"
+  chmod +x "$work/kwin_client"
+  env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$wayland_runtime" "$work/kwin_wayland" --virtual --xwayland \
+    --socket zumaro-kwin --width 1280 --height 1024 "$work/kwin_client" >"$work/kwin.log" 2>&1 &
+  compositor_pid=$!
+  started_pids+=("$compositor_pid")
+  local client display
+  for _ in $(seq 200); do
+    read -r client display 2>/dev/null <"$work/kwin_display" && break
+    sleep 0.05
+  done
+  if [ -z "${display:-}" ]; then
+    echo "KWin did not start:" >&2
+    cat "$work/kwin.log" >&2
+    return 1
+  fi
+  started_pids+=("$client")
+  export XDG_RUNTIME_DIR=$wayland_runtime WAYLAND_DISPLAY=zumaro-kwin DISPLAY=$display
 }
 
 end_wayland_session() { rm -rf "$wayland_runtime"; }

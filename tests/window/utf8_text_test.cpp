@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,20 @@ TEST(Utf8Text, KeepsInvalidBytesThroughTheFolding) {
     EXPECT_EQ(ToUtf8KeepingBytes(text), bytes) << ::testing::PrintToString(bytes);
     EXPECT_EQ(ToUtf8KeepingBytes(StripAccents(text)), StripAccentsUtf8(bytes)) << ::testing::PrintToString(bytes);
   }
+}
+
+// Any bytes, valid or not, in runs of any length, come back exactly.
+TEST(Utf8Text, KeepsAnyBytesExactly) {
+  const std::vector<std::string> pieces = {"a",    "texte ", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xE2\x82\xAC",
+                                           "\xFF", "\x80",   "\xC3",     "\xED\xA0\x80",     "\n"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    const int count = static_cast<int>(random() % 40);
+    for (int i = 0; i < count; ++i) bytes += pieces[random() % pieces.size()];
+    EXPECT_EQ(ToUtf8KeepingBytes(FromUtf8KeepingBytes(bytes)), bytes) << ::testing::PrintToString(bytes);
+  }
+  EXPECT_EQ(FromUtf8KeepingBytes("\xF0\x9F\x98\x80\xF0\x9F\x98\x80").size(), 4u);
 }
 
 }  // namespace
