@@ -61,12 +61,16 @@ void QtClipboard::replaceText(std::u16string_view text) {
   auto* data = new QMimeData;
   data->setData(kPlainText, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
   SystemClipboard().setMimeData(data, QClipboard::Clipboard);
+  written_ = data;
+  writtenText_.remember(text);
 }
 
 bool QtClipboard::holds(std::u16string_view text) {
   if (!SystemClipboard().ownsClipboard()) return reader_ == nullptr && Clipboard::holds(text);
   const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard);
   if (data == nullptr) return false;
+  // Qt keeps the data it was given for as long as the program owns the clipboard.
+  if (data == written_) return writtenText_.is(text);
   return BytesOf(data->data(kPlainText)) == ToUtf8KeepingBytes(text);
 }
 

@@ -5,6 +5,9 @@
 
 #include "window/clipboard.h"
 #include "window/qt/x11_clipboard_reader.h"
+#include "window/written_text.h"
+
+class QMimeData;
 
 namespace zumaro::qt {
 
@@ -27,6 +30,9 @@ class QtClipboard : public Clipboard {
   const X11ClipboardReader::Look& look();
 
   X11ClipboardReader* reader_;
+  // What the program put on the clipboard last, to know it again there.
+  const QMimeData* written_ = nullptr;
+  WrittenText writtenText_;
   // Ends the change count's connection with this object.
   QObject connections_;
   std::uint64_t changes_ = 0;

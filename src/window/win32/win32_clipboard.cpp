@@ -1,7 +1,6 @@
 #include "window/win32/win32_clipboard.h"
 
 #include <cstring>
-#include <functional>
 #include <memory>
 
 #include "window/failure.h"
@@ -178,7 +177,7 @@ Win32Clipboard::Look& Win32Clipboard::look() {
 }
 
 void Win32Clipboard::replaceText(std::u16string_view text) {
-  written_.reset();
+  written_.forget();
   const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
   if (memory == nullptr) ThrowLastError();
@@ -197,16 +196,14 @@ void Win32Clipboard::replaceText(std::u16string_view text) {
     GlobalFree(memory);
     throw;
   }
-  written_ = Written{GetClipboardSequenceNumber(), text.size(), std::hash<std::u16string_view>{}(text)};
+  written_.remember(text);
+  writtenSequence_ = GetClipboardSequenceNumber();
 }
 
 bool Win32Clipboard::holds(std::u16string_view text) {
-  if (written_ && written_->sequence != 0 && owner_ != nullptr && GetClipboardSequenceNumber() == written_->sequence &&
-      GetClipboardOwner() == owner_ && written_->size == text.size() &&
-      written_->hash == std::hash<std::u16string_view>{}(text)) {
-    return true;
-  }
-  return Clipboard::holds(text);
+  const bool ownWrite = writtenSequence_ != 0 && owner_ != nullptr &&
+                        GetClipboardSequenceNumber() == writtenSequence_ && GetClipboardOwner() == owner_;
+  return (ownWrite && written_.is(text)) || Clipboard::holds(text);
 }
 
 }  // namespace zumaro::win32

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "window/clipboard.h"
+#include "window/written_text.h"
 
 namespace zumaro::win32 {
 
@@ -56,14 +57,9 @@ class Win32Clipboard : public Clipboard {
 
   HWND owner_;
   // What this program wrote last, and the sequence number the system gave it: while the
-  // program still owns the clipboard at that number, the clipboard holds that text, and a
-  // large one need not be read back.
-  struct Written {
-    DWORD sequence;
-    std::size_t size;
-    std::size_t hash;
-  };
-  std::optional<Written> written_;
+  // program still owns the clipboard at that number, the clipboard holds that text.
+  WrittenText written_;
+  DWORD writtenSequence_ = 0;
   std::optional<Look> look_;
   // The read under way, shared with its thread, which may outlive this object.
   std::shared_ptr<Reading> reading_;
