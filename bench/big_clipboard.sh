@@ -8,40 +8,14 @@
 set -u
 zumaro=$1
 mib=${2:-50}
-session=${3:-x11}
+bench_clipboard=${3:-x11}
 source "$(dirname "$0")/x11_bench_session.sh"
-if [ "$session" = wayland ]; then
-  source "$bench_e2e/wayland_session.sh"
-  trap 'end_started; end_wayland_session; rm -rf "$work"' EXIT
-  start_wayland_session || exit 1
-fi
 
 # Valid UTF-8 text of about `size` bytes, one accented letter in about six.
 make_text() { yes 'Élève à Noël, ça coûte 3 × 4 € ' | head -c "$1" | iconv -f UTF-8 -t UTF-8 -c; }
 copy_file() {
-  if [ "$session" = wayland ]; then
-    wl-copy --foreground <"$1" >/dev/null 2>&1 &
-  else
-    xclip -quiet -selection clipboard -i "$1" >/dev/null 2>&1 &
-  fi
-  started_pids+=($!)
+  copy_from_other "$1"
   sleep 0.5
-}
-# Whether the window holds the clipboard: reading the copy before would slow its transfer to
-# the window.
-window_owns_clipboard() {
-  if [ "$session" = wayland ]; then
-    timeout 2 wl-paste --list-types 2>/dev/null | grep -q x-zumaro-source
-  else
-    timeout 2 xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q SAVE_TARGETS
-  fi
-}
-paste() {
-  if [ "$session" = wayland ]; then
-    timeout 10 wl-paste --no-newline 2>/dev/null
-  else
-    timeout 10 xclip -o -selection clipboard 2>/dev/null
-  fi
 }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
@@ -70,7 +44,7 @@ copy_file "$work/big.txt"
 converted=no
 while [ $((($(date +%s%N) - start) / 1000000000)) -lt 120 ]; do
   if window_owns_clipboard; then
-    paste >"$work/now.txt"
+    paste_clipboard >"$work/now.txt"
     cmp -s "$work/now.txt" "$work/expected.txt" && converted=yes
     break
   fi

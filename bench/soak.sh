@@ -2,12 +2,13 @@
 # Soaks the zumaro window on a headless X server of its own: copies one after another for
 # SECONDS (default 600), of 10 B to 10 MiB, half of them prefixed, each checked against
 # zumaro-strip's folding of the same text; prints the mismatches and the window's memory over
-# time. Asserts nothing.
-# Usage: bench/soak.sh PATH_TO_ZUMARO PATH_TO_ZUMARO_STRIP [SECONDS]
+# time. Asserts nothing. With "wayland", the clipboard is a headless sway's.
+# Usage: bench/soak.sh PATH_TO_ZUMARO PATH_TO_ZUMARO_STRIP [SECONDS] [wayland]
 set -u
 zumaro=$1
 strip=$2
 seconds=${3:-600}
+bench_clipboard=${4:-x11}
 source "$(dirname "$0")/x11_bench_session.sh"
 
 # Three texts of each size, valid UTF-8, and their foldings.
@@ -20,24 +21,24 @@ for size in "${sizes[@]}"; do
   done
 done
 
-copy "texte"
+printf texte >"$work/first"
+copy_from_other "$work/first"
 "$zumaro" >"$work/zumaro.log" 2>&1 &
 started_pids+=($!)
 window=$(await_window "Zumaro 100 Pelmira 2002" 10)
 pid=$(xdotool getwindowpid "$window")
-owner=
 
-# Copies $1 (a file) from another program, which keeps it until someone else copies.
+# Copies $1 (a file) from another program, which keeps it until someone else copies; the one
+# before is ended.
 copy_file() {
-  [ -n "$owner" ] && kill "$owner" 2>/dev/null && wait "$owner" 2>/dev/null
-  xclip -quiet -selection clipboard -i "$1" >/dev/null 2>&1 &
-  owner=$!
+  kill "$other_owner" 2>/dev/null && wait "$other_owner" 2>/dev/null
+  copy_from_other "$1"
 }
 # Waits up to $2 seconds for the clipboard to hold the file $1 exactly.
 await_file() {
   local deadline=$((SECONDS + $2))
   while [ $SECONDS -lt $deadline ]; do
-    timeout 5 xclip -o -selection clipboard >"$work/now" 2>/dev/null
+    paste_clipboard >"$work/now"
     cmp -s "$work/now" "$1" && return 0
     sleep 0.05
   done

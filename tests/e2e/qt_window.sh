@@ -194,6 +194,15 @@ check "an owner dying in the middle of sending leaves nothing written" "" "$(pas
 copy "@]}Noël d'après"
 check "and the next copy is converted" "Noel d'apres" "$(await_clipboard "Noel d'apres" 3)"
 
+# An owner that drops requests while it serves another reader, as xclip does: asked again, it
+# answers, and the copy is converted with no box (a test of its own here: a 10 MiB copy was left
+# unconverted now and then while a clipboard manager read it).
+/usr/bin/python3 "$here/x11_offer.py" --drop-first 2 UTF8_STRING "@]}Noël demandé deux fois" >/dev/null 2>&1 &
+started_pids+=($!)
+check "an owner that drops the first requests is asked again" "Noel demande deux fois" \
+  "$(await_clipboard "Noel demande deux fois" 6)"
+check "with no box" 0 "$(count_windows "BOUTON CMD1")"
+
 # A program that takes the clipboard and never answers for it, then goes away: told once in a
 # box, shown while it still holds the clipboard (the window is not stuck waiting for it), and
 # the next prefixed copy is converted, with no runaway.

@@ -1,12 +1,15 @@
 #!/usr/bin/python3
 """Owns the X11 clipboard with the given targets, as another program would, until another
-program takes it: x11_offer.py [--files] [--incr BYTES [--die-after|--stall-after PIECES]] TARGET VALUE...
+program takes it:
+x11_offer.py [--files] [--drop-first N] [--incr BYTES [--die-after|--stall-after PIECES]] TARGET VALUE...
 
 A VALUE is sent as its bytes, invalid UTF-8 included; with --files, each VALUE names the file
 whose content is sent. With
 --incr, a value longer than BYTES goes in pieces of BYTES (the INCR protocol); with
 --die-after, the owner exits after sending that many pieces, as a program that crashes does;
-with --stall-after, it stops sending but stays, as a program that hangs does."""
+with --stall-after, it stops sending but stays, as a program that hangs does. With --drop-first,
+the first N requests for its list of targets go unanswered, as with an owner that serves one
+reader at a time and drops what comes meanwhile (xclip does)."""
 import os
 import sys
 import time
@@ -16,6 +19,7 @@ from Xlib.protocol import event
 
 arguments = sys.argv[1:]
 piece_size = die_after = stall_after = None
+drop_first = 0
 from_files = False
 while arguments and arguments[0].startswith("--"):
     option = arguments.pop(0)
@@ -27,6 +31,8 @@ while arguments and arguments[0].startswith("--"):
         die_after = int(arguments.pop(0))
     elif option == "--stall-after":
         stall_after = int(arguments.pop(0))
+    elif option == "--drop-first":
+        drop_first = int(arguments.pop(0))
 
 
 def content(value):
@@ -70,6 +76,9 @@ while True:
             time.sleep(3600)
         continue
     if request.type != X.SelectionRequest:
+        continue
+    if request.target == targets and drop_first > 0:
+        drop_first -= 1
         continue
     property_ = request.property or request.target
     if request.target == targets:

@@ -68,6 +68,8 @@ X11ClipboardReader::X11ClipboardReader(xcb_connection_t* connection, xcb_window_
   silence_.setInterval(kOwnerSilenceMs);
   QObject::connect(&silence_, &QTimer::timeout,
                    [this] { fail(incremental_ ? texts::kOwnerStopped : texts::kOwnerSilent); });
+  unanswered_.setSingleShot(true);
+  QObject::connect(&unanswered_, &QTimer::timeout, [this] { askAgain(); });
 }
 
 X11ClipboardReader::~X11ClipboardReader() {
@@ -97,12 +99,27 @@ void X11ClipboardReader::request(Step step, xcb_atom_t target) {
   step_ = step;
   target_ = target;
   incremental_ = false;
-  // Each request has its own property, so that a late answer to one given up is not taken for it.
+  answered_ = false;
+  silence_.start();
+  unanswered_.setInterval(kFirstAskAgainMs);
+  ask();
+}
+
+void X11ClipboardReader::ask() {
+  // Each request has its own property, so that a late answer to one given up is not taken for
+  // it, nor two answers to the same request written into one property.
   property_ = atoms_.properties[++transfers_ % std::size(atoms_.properties)];
   xcb_delete_property(connection_, window_, property_);
-  xcb_convert_selection(connection_, window_, atoms_.clipboard, target, property_, XCB_CURRENT_TIME);
+  xcb_convert_selection(connection_, window_, atoms_.clipboard, target_, property_, XCB_CURRENT_TIME);
   xcb_flush(connection_);
-  silence_.start();
+  unanswered_.start();
+}
+
+void X11ClipboardReader::askAgain() {
+  if (!fetching_ || answered_) return;
+  // Asked less and less often, since an owner that is only slow makes the text again each time.
+  unanswered_.setInterval(unanswered_.interval() * 2);
+  ask();
 }
 
 void X11ClipboardReader::dispatch() {
@@ -127,11 +144,13 @@ void X11ClipboardReader::dispatch() {
 
 void X11ClipboardReader::onSelectionNotify(const xcb_selection_notify_event_t& event) {
   if (!fetching_ || event.requestor != window_ || event.target != target_ || incremental_) return;
+  if (event.property != XCB_ATOM_NONE && event.property != property_) return;
+  answered_ = true;
+  unanswered_.stop();
   if (event.property == XCB_ATOM_NONE) {
     refused();
     return;
   }
-  if (event.property != property_) return;
   xcb_atom_t type = XCB_ATOM_NONE;
   std::string bytes;
   if (!takeProperty(&type, &bytes)) {
@@ -237,6 +256,7 @@ void X11ClipboardReader::refused() {
 
 void X11ClipboardReader::finish() {
   silence_.stop();
+  unanswered_.stop();
   lookedAt_ = fetching_;
   fetching_.reset();
   look_ = std::move(building_);

@@ -16,7 +16,8 @@ namespace zumaro::qt {
 // manager marked it, and the text as the owner's own bytes, so that bytes which are not UTF-8
 // come back exactly. Fetched on a connection of its own, from the event loop, so that the
 // window answers while a slow or large transfer goes on; a transfer that brings nothing for
-// kOwnerSilenceMs is given up.
+// kOwnerSilenceMs is given up. A request left unanswered is made again meanwhile: some owners
+// serve one reader at a time and drop what comes in the meantime.
 class X11ClipboardReader {
  public:
   struct Look {
@@ -43,6 +44,8 @@ class X11ClipboardReader {
 
  private:
   enum class Step { Targets, Hint, Text };
+  // How long an owner has to answer before it is asked again; each wait is twice the last.
+  static constexpr int kFirstAskAgainMs = 500;
   struct Atoms {
     xcb_atom_t clipboard, targets, incr, utf8String, utf8Plain, hint;
     xcb_atom_t properties[4];
@@ -51,6 +54,8 @@ class X11ClipboardReader {
   X11ClipboardReader(xcb_connection_t* connection, xcb_window_t window, const Atoms& atoms,
                      std::function<void()> arrived);
   void request(Step step, xcb_atom_t target);
+  void ask();
+  void askAgain();
   void dispatch();
   void onSelectionNotify(const xcb_selection_notify_event_t& event);
   void onPropertyNotify(const xcb_property_notify_event_t& event);
@@ -67,6 +72,7 @@ class X11ClipboardReader {
   std::function<void()> arrived_;
   QSocketNotifier notifier_;
   QTimer silence_;
+  QTimer unanswered_;
 
   // The transfer under way, if any.
   std::optional<std::uint64_t> fetching_;
@@ -75,6 +81,7 @@ class X11ClipboardReader {
   xcb_atom_t property_ = XCB_ATOM_NONE;
   unsigned transfers_ = 0;
   bool incremental_ = false;
+  bool answered_ = false;
   xcb_atom_t textTarget_ = XCB_ATOM_NONE;
   Look building_;
 
