@@ -197,9 +197,9 @@ check "and the next copy is converted" "Noel d'apres" "$(await_clipboard "Noel d
 # An owner that drops requests while it serves another reader, as xclip does: asked again, it
 # answers, and the copy is converted with no box (a test of its own here: a 10 MiB copy was left
 # unconverted now and then while a clipboard manager read it).
-/usr/bin/python3 "$here/x11_offer.py" --drop-first 2 UTF8_STRING "@]}Noël demandé deux fois" >/dev/null 2>&1 &
+/usr/bin/python3 "$here/x11_offer.py" --drop-first 1 UTF8_STRING "@]}Noël demandé deux fois" >/dev/null 2>&1 &
 started_pids+=($!)
-check "an owner that drops the first requests is asked again" "Noel demande deux fois" \
+check "an owner that drops a request is asked again" "Noel demande deux fois" \
   "$(await_clipboard "Noel demande deux fois" 6)"
 check "with no box" 0 "$(count_windows "BOUTON CMD1")"
 

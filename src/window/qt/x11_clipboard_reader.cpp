@@ -69,7 +69,10 @@ X11ClipboardReader::X11ClipboardReader(xcb_connection_t* connection, xcb_window_
   QObject::connect(&silence_, &QTimer::timeout,
                    [this] { fail(incremental_ ? texts::kOwnerStopped : texts::kOwnerSilent); });
   unanswered_.setSingleShot(true);
-  QObject::connect(&unanswered_, &QTimer::timeout, [this] { askAgain(); });
+  unanswered_.setInterval(kAskAgainMs);
+  QObject::connect(&unanswered_, &QTimer::timeout, [this] {
+    if (fetching_ && !answered_) ask();
+  });
 }
 
 X11ClipboardReader::~X11ClipboardReader() {
@@ -100,26 +103,28 @@ void X11ClipboardReader::request(Step step, xcb_atom_t target) {
   target_ = target;
   incremental_ = false;
   answered_ = false;
+  asked_ = 0;
   silence_.start();
-  unanswered_.setInterval(kFirstAskAgainMs);
+  unanswered_.start();
   ask();
 }
 
 void X11ClipboardReader::ask() {
   // Each request has its own property, so that a late answer to one given up is not taken for
-  // it, nor two answers to the same request written into one property.
-  property_ = atoms_.properties[++transfers_ % std::size(atoms_.properties)];
+  // it, nor two answers written into one property.
+  const std::size_t index = ++transfers_ % std::size(atoms_.properties);
+  asked_ |= 1u << index;
+  property_ = atoms_.properties[index];
   xcb_delete_property(connection_, window_, property_);
   xcb_convert_selection(connection_, window_, atoms_.clipboard, target_, property_, XCB_CURRENT_TIME);
   xcb_flush(connection_);
-  unanswered_.start();
 }
 
-void X11ClipboardReader::askAgain() {
-  if (!fetching_ || answered_) return;
-  // Asked less and less often, since an owner that is only slow makes the text again each time.
-  unanswered_.setInterval(unanswered_.interval() * 2);
-  ask();
+bool X11ClipboardReader::asked(xcb_atom_t property) const {
+  for (std::size_t index = 0; index < std::size(atoms_.properties); ++index) {
+    if (atoms_.properties[index] == property) return (asked_ >> index & 1u) != 0;
+  }
+  return false;
 }
 
 void X11ClipboardReader::dispatch() {
@@ -144,7 +149,8 @@ void X11ClipboardReader::dispatch() {
 
 void X11ClipboardReader::onSelectionNotify(const xcb_selection_notify_event_t& event) {
   if (!fetching_ || event.requestor != window_ || event.target != target_ || incremental_) return;
-  if (event.property != XCB_ATOM_NONE && event.property != property_) return;
+  if (event.property != XCB_ATOM_NONE && !asked(event.property)) return;
+  if (event.property != XCB_ATOM_NONE) property_ = event.property;
   answered_ = true;
   unanswered_.stop();
   if (event.property == XCB_ATOM_NONE) {

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "window/clipboard_conventions.h"
+
 namespace zumaro::qt {
 
 // What another program holds on the X11 CLIPBOARD: whether it offers text, whether a password
@@ -44,8 +46,9 @@ class X11ClipboardReader {
 
  private:
   enum class Step { Targets, Hint, Text };
-  // How long an owner has to answer before it is asked again; each wait is twice the last.
-  static constexpr int kFirstAskAgainMs = 500;
+  // How long an owner has to answer before it is asked once more. Once only: an owner that is
+  // merely slow makes the text again for each request, and answers them one after another.
+  static constexpr int kAskAgainMs = kOwnerSilenceMs / 2;
   struct Atoms {
     xcb_atom_t clipboard, targets, incr, utf8String, utf8Plain, hint;
     xcb_atom_t properties[4];
@@ -55,7 +58,7 @@ class X11ClipboardReader {
                      std::function<void()> arrived);
   void request(Step step, xcb_atom_t target);
   void ask();
-  void askAgain();
+  bool asked(xcb_atom_t property) const;
   void dispatch();
   void onSelectionNotify(const xcb_selection_notify_event_t& event);
   void onPropertyNotify(const xcb_property_notify_event_t& event);
@@ -82,6 +85,9 @@ class X11ClipboardReader {
   unsigned transfers_ = 0;
   bool incremental_ = false;
   bool answered_ = false;
+  // The properties this step's requests named, a bit each: an owner slow to answer the first
+  // request is heard as well as one that answers a later one.
+  unsigned asked_ = 0;
   xcb_atom_t textTarget_ = XCB_ATOM_NONE;
   Look building_;
 
