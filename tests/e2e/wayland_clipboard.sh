@@ -31,6 +31,18 @@ wl_copy() {
   sleep 0.2
 }
 wl_paste() { timeout 5 wl-paste --no-newline 2>/dev/null; }
+# Gives window $1 the keyboard and presses the keys after it there. The window manager is
+# waited for: KWin takes a moment to hand over the focus, and xdotool does not always wait.
+press_in() {
+  local window=$1
+  shift
+  for _ in $(seq 60); do
+    xdotool windowactivate "$window" 2>/dev/null
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ] && break
+    sleep 0.05
+  done
+  xdotool key "$@" 2>/dev/null
+}
 await_wayland_clipboard() { await_output "$1" "$2" wl_paste; }
 
 wl_copy "@]}Élève à Noël"
@@ -45,10 +57,10 @@ check "a prefixed text on the Wayland clipboard is converted at start" "Eleve a 
 wl_copy "@]}Ça coûte 3 × 4 €"
 check "a prefixed copy from a Wayland program is converted" "Ca coute 3 X 4 €" \
   "$(await_wayland_clipboard "Ca coute 3 X 4 €" 3)"
-xdotool windowactivate --sync "$window" key alt+k
+press_in "$window" alt+k
 check "Unkill puts the original back on the Wayland clipboard" "Ça coûte 3 × 4 €" \
   "$(await_wayland_clipboard "Ça coûte 3 × 4 €" 3)"
-xdotool windowactivate --sync "$window" key alt+k
+press_in "$window" alt+k
 check "Kill converts it again" "Ca coute 3 X 4 €" "$(await_wayland_clipboard "Ca coute 3 X 4 €" 3)"
 
 wl_copy "Noël sans préfixe"
@@ -60,7 +72,7 @@ printf '@]}d\xe9j\xc3\xa0 \xff' | wl-copy --foreground >/dev/null 2>&1 &
 started_pids+=($!)
 converted=$(printf 'd\xe9ja \xff' | od -An -tx1)
 check "invalid bytes are kept by Kill" "$converted" "$(await_output "$converted" 3 sh -c 'timeout 5 wl-paste --no-newline | od -An -tx1')"
-xdotool windowactivate --sync "$window" key alt+k
+press_in "$window" alt+k
 original=$(printf 'd\xe9j\xc3\xa0 \xff' | od -An -tx1)
 check "and by Unkill" "$original" "$(await_output "$original" 3 sh -c 'timeout 5 wl-paste --no-newline | od -An -tx1')"
 
@@ -72,10 +84,10 @@ started_pids+=($!)
 await_output ready 5 cat "$work/offer.log" >/dev/null
 sleep 1.5
 check "a secret with the prefix is not converted" "@]}motdepassé" "$(wl_paste)"
-xdotool windowactivate --sync "$window" key alt+k
+press_in "$window" alt+k
 box=$(await_window "DESOLE JE N'AI RIEN A TRAITER, CHER MAITRE ADORE" 3)
 check "Kill refuses a secret" yes "$([ -n "$box" ] && echo yes)"
-xdotool windowactivate --sync "$box" key Return 2>/dev/null
+press_in "$box" Return
 check "and leaves it on the clipboard" "@]}motdepassé" "$(wl_paste)"
 
 # A program that announces a text and never sends it: the window goes on meanwhile, and says so
@@ -89,7 +101,7 @@ offer_silently "@]}jamais envoyé"
 box=$(await_window "BOUTON CMD1" 6)
 check "a program that never sends its text is told" yes "$([ -n "$box" ] && echo yes)"
 check "once" 1 "$(count_windows "BOUTON CMD1")"
-xdotool windowactivate --sync "$box" key Return 2>/dev/null
+press_in "$box" Return
 offer_silently "@]}jamais envoyé non plus"
 sleep 0.5
 wl_copy "@]}Après le silence"
@@ -120,7 +132,7 @@ fi
 kill "$compositor_pid"
 box=$(await_window Zumaro 5)
 check "a compositor that goes away is said in a box" yes "$([ -n "$box" ] && echo yes)"
-xdotool windowactivate --sync "$box" key Return 2>/dev/null
+press_in "$box" Return
 for _ in $(seq 100); do
   kill -0 "$zumaro_pid" 2>/dev/null || break
   sleep 0.05
