@@ -14,8 +14,8 @@ namespace zumaro::wayland {
 // Clipboard bytes crossing pipes to and from other programs, moved only as far as each pipe
 // takes them at once, so that a program slow or silent at the other end never holds up the
 // window. One read at a time and a few writes; an end that moves nothing for `silence` is given
-// up. A single descriptor, fd(), becomes readable whenever there is
-// something to do, on the pipes or on the connection given to watch beside them.
+// up. A single descriptor, fd(), becomes readable whenever there is something to do, on the
+// pipes or on the connection given to watch beside them.
 class PipeTransfers {
  public:
   struct Received {
