@@ -70,9 +70,8 @@ X11ClipboardReader::X11ClipboardReader(xcb_connection_t* connection, xcb_window_
                    [this] { fail(incremental_ ? texts::kOwnerStopped : texts::kOwnerSilent); });
   unanswered_.setSingleShot(true);
   unanswered_.setInterval(kAskAgainMs);
-  QObject::connect(&unanswered_, &QTimer::timeout, [this] {
-    if (fetching_ && !answered_) ask();
-  });
+  // Runs only while a request waits for its first answer: an answer and the end of the look stop it.
+  QObject::connect(&unanswered_, &QTimer::timeout, [this] { ask(); });
 }
 
 X11ClipboardReader::~X11ClipboardReader() {
@@ -102,7 +101,6 @@ void X11ClipboardReader::request(Step step, xcb_atom_t target) {
   step_ = step;
   target_ = target;
   incremental_ = false;
-  answered_ = false;
   asked_ = 0;
   silence_.start();
   unanswered_.start();
@@ -149,9 +147,10 @@ void X11ClipboardReader::dispatch() {
 
 void X11ClipboardReader::onSelectionNotify(const xcb_selection_notify_event_t& event) {
   if (!fetching_ || event.requestor != window_ || event.target != target_ || incremental_) return;
-  if (event.property != XCB_ATOM_NONE && !asked(event.property)) return;
-  if (event.property != XCB_ATOM_NONE) property_ = event.property;
-  answered_ = true;
+  if (event.property != XCB_ATOM_NONE) {
+    if (!asked(event.property)) return;
+    property_ = event.property;
+  }
   unanswered_.stop();
   if (event.property == XCB_ATOM_NONE) {
     refused();

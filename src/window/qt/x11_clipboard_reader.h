@@ -84,7 +84,6 @@ class X11ClipboardReader {
   xcb_atom_t property_ = XCB_ATOM_NONE;
   unsigned transfers_ = 0;
   bool incremental_ = false;
-  bool answered_ = false;
   // The properties this step's requests named, a bit each: an owner slow to answer the first
   // request is heard as well as one that answers a later one.
   unsigned asked_ = 0;
