@@ -48,12 +48,21 @@ std::u16string_view WithoutPrefixes(std::u16string_view text) {
   return text;
 }
 
-ConversionCycle::ConversionCycle(Clipboard& clipboard, Form& form, ModalBoxes& boxes)
-    : clipboard_(clipboard), form_(form), boxes_(boxes) {}
+ConversionCycle::ConversionCycle(Clipboard& clipboard, Form& form, ModalBoxes& boxes, Worker& worker)
+    : clipboard_(clipboard), form_(form), boxes_(boxes), worker_(worker) {}
 
 void ConversionCycle::tick() noexcept {
   // The platform may report the cycle's own write while it is under way.
   if (running_) return;
+  if (job_ && job_->ready) finishJob();
+  // Still on the worker, or waiting for a busy clipboard.
+  if (job_) return;
+  look();
+  // A worker may be done at once.
+  if (job_ && job_->ready) finishJob();
+}
+
+void ConversionCycle::look() {
   if (commandPending_) {
     // A command waits for the clipboard it was given; a copy made meanwhile cancels it.
     if (clipboard_.sequence() == pendingSequence_) {
@@ -65,7 +74,6 @@ void ConversionCycle::tick() noexcept {
   }
   {
     const RunningFlag running(running_);
-    const std::optional<std::uint64_t> seenBefore = seenSequence_;
     try {
       if (clipboard_.sequence() == givenUpSequence_) return;
       std::optional<std::u16string> newText = readNewText();
@@ -85,7 +93,7 @@ void ConversionCycle::tick() noexcept {
         // A prefixed text is always a new message to convert, even while an older one is pending.
         refusedText_.reset();
         text.erase(0, prefixLength);
-        if (!trapped([&] { convert(std::move(text)); })) seenSequence_ = seenBefore;
+        trapped([&] { convert(std::move(text)); });
       }
     } catch (const ClipboardPending&) {
       // Read once it has come.
@@ -108,7 +116,7 @@ void ConversionCycle::tick() noexcept {
 
 void ConversionCycle::command() noexcept {
   // A platform may deliver the command again from inside one of the cycle's boxes.
-  if (boxes_.anyOpen() || running_) return;
+  if (boxes_.anyOpen() || running_ || job_) return;
   commandPending_ = false;
   {
     const RunningFlag running(running_);
@@ -129,6 +137,7 @@ void ConversionCycle::command() noexcept {
     });
   }
   showDueBox();
+  if (job_ && job_->ready) finishJob();
 }
 
 std::optional<std::u16string> ConversionCycle::readNewText() {
@@ -191,30 +200,74 @@ void ConversionCycle::convert(std::u16string original) {
     refuse();
     return;
   }
-  std::u16string folded = StripAccents(original);
-  try {
-    write(folded);
-  } catch (...) {
-    show(std::move(original));
-    throw;
+  startJob(false, std::move(original));
+}
+
+void ConversionCycle::restore() { startJob(true, form_.tag()); }
+
+void ConversionCycle::startJob(bool restoring, std::u16string original) {
+  auto job = std::make_shared<WriteJob>();
+  job->restoring = restoring;
+  job->original = std::move(original);
+  job->sequence = clipboard_.sequence();
+  job_ = job;
+  worker_.run(
+      [job, prepare = clipboard_.preparer()] {
+        try {
+          if (!job->restoring) job->folded = StripAccents(job->original);
+          if (prepare) job->prepared = prepare(job->text());
+        } catch (...) {
+          job->failure = FailureInHand();
+        }
+      },
+      [this, job] {
+        job->ready = true;
+        // Done at once, the step that began the job writes it once it is over.
+        if (job == job_ && !running_) tick();
+      });
+}
+
+void ConversionCycle::finishJob() noexcept {
+  {
+    const RunningFlag running(running_);
+    WriteJob& job = *job_;
+    if (trapped([&] { writeJob(job); })) {
+      // A conversion that failed leaves Text1 showing what the clipboard still holds.
+      if (!job.restoring && !job.dropped && !job.original.empty()) show(std::move(job.original));
+      job_.reset();
+    }
   }
-  form_.setTag(std::move(original));
+  showDueBox();
+}
+
+void ConversionCycle::writeJob(WriteJob& job) {
+  if (clipboard_.sequence() != job.sequence) {
+    // The user copied something else meanwhile: that stays, and is looked at next.
+    job.dropped = true;
+    return;
+  }
+  if (job.failure) throw Failure(*job.failure);
+  if (job.restoring) {
+    // Unverified, the original stays saved too: the next command writes it again.
+    if (write(job.original, job.prepared.get())) {
+      form_.setTag({});
+      form_.setCommandCaption(texts::kCaptionKill);
+    }
+    show(std::move(job.original));
+    return;
+  }
+  write(job.folded, job.prepared.get());
+  form_.setTag(std::move(job.original));
   form_.setCommandCaption(texts::kCaptionUnkill);
-  show(std::move(folded));
+  show(std::move(job.folded));
 }
 
-void ConversionCycle::restore() {
-  std::u16string original = form_.tag();
-  // Unverified, the original stays saved too: the next command writes it again.
-  if (write(original)) {
-    form_.setTag({});
-    form_.setCommandCaption(texts::kCaptionKill);
+bool ConversionCycle::write(std::u16string_view text, PreparedText* prepared) {
+  if (prepared != nullptr) {
+    clipboard_.replacePreparedText(text, *prepared);
+  } else {
+    clipboard_.replaceText(text);
   }
-  show(std::move(original));
-}
-
-bool ConversionCycle::write(std::u16string_view text) {
-  clipboard_.replaceText(text);
   // A system may refuse the write without saying so: the clipboard then holds the old text.
   std::optional<bool> holds;
   try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "window/clipboard.h"
 #include "window/form.h"
 #include "window/modal_boxes.h"
+#include "window/worker.h"
 
 namespace zumaro {
 
@@ -16,9 +18,13 @@ namespace zumaro {
 //
 // The walk is flat: one look at the clipboard for each change of its content, at most one
 // conversion for each look, and nothing calls itself, whatever another program puts there.
+//
+// What is written (the folded text, or the original put back) is made on the worker, then
+// written from the window's thread; meanwhile the window answers, and the cycle neither looks
+// at the clipboard nor takes a command. A copy made meanwhile wins: the write is dropped.
 class ConversionCycle {
  public:
-  ConversionCycle(Clipboard& clipboard, Form& form, ModalBoxes& boxes);
+  ConversionCycle(Clipboard& clipboard, Form& form, ModalBoxes& boxes, Worker& worker);
 
   // Timer1, the load and the clipboard's change notices. Text1 takes a new clipboard text,
   // cut of every leading prefix; a text that had the prefix is converted. A clipboard another
@@ -27,8 +33,8 @@ class ConversionCycle {
   void tick() noexcept;
 
   // mnuZUMARO (Alt+K): restores the saved original when one is pending, else converts Text1.
-  // A failure ends it and is shown in the "BOUTON CMD1" box. Ignored while the cycle runs or
-  // one of its boxes is open.
+  // A failure ends it and is shown in the "BOUTON CMD1" box. Ignored while the cycle runs, a
+  // write is under way or one of its boxes is open.
   void command() noexcept;
 
   // True while a step met a clipboard that another program holds: the platform then ticks
@@ -44,12 +50,33 @@ class ConversionCycle {
   static constexpr std::size_t kMostShownUnits = 8 * 1024;
 
  private:
+  // A conversion or a restore, from the moment it is asked for until its text is written.
+  struct WriteJob {
+    bool restoring = false;
+    // The user's text: what a conversion folds, what a restore writes.
+    std::u16string original;
+    std::u16string folded;
+    std::unique_ptr<PreparedText> prepared;
+    std::optional<std::u16string> failure;
+    // The clipboard when the job began: a copy made since drops the job.
+    std::uint64_t sequence = 0;
+    bool ready = false;
+    bool dropped = false;
+    std::u16string_view text() const { return restoring ? original : folded; }
+  };
+
+  // Looks at a clipboard that changed; the body of tick().
+  void look();
   void convert(std::u16string original);
   void restore();
+  void startJob(bool restoring, std::u16string original);
+  // Writes a job the worker is done with; a busy clipboard keeps it for the next tick.
+  void finishJob() noexcept;
+  void writeJob(WriteJob& job);
   // Writes `text` and makes sure the clipboard holds it: throws when it does not, and returns
   // false when that could not be read back. The state changes only after this, and keeps the
   // original saved whenever the write is not verified.
-  bool write(std::u16string_view text);
+  bool write(std::u16string_view text, PreparedText* prepared);
   // The clipboard's text when it changed since it was last looked at and is neither missing
   // nor a secret; the change is then seen.
   std::optional<std::u16string> readNewText();
@@ -73,6 +100,8 @@ class ConversionCycle {
   Clipboard& clipboard_;
   Form& form_;
   ModalBoxes& boxes_;
+  Worker& worker_;
+  std::shared_ptr<WriteJob> job_;
   // The clipboard's sequence number when it was last looked at.
   std::optional<std::uint64_t> seenSequence_;
   // A clipboard the ticks could not read: they leave it alone until it changes. Text1 still

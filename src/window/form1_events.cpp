@@ -37,8 +37,8 @@ std::u16string AboutTitle(const std::optional<std::u16string>& executableDate) {
 
 }  // namespace
 
-Form1Events::Form1Events(Clipboard& clipboard, Form& form, FormFrame& frame, SettingsStore& store)
-    : frame_(frame), store_(store), boxes_(form), cycle_(clipboard, form, boxes_) {}
+Form1Events::Form1Events(Clipboard& clipboard, Form& form, FormFrame& frame, SettingsStore& store, Worker& worker)
+    : frame_(frame), store_(store), boxes_(form), cycle_(clipboard, form, boxes_, worker) {}
 
 void Form1Events::load() {
   cycle_.tick();

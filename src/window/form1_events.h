@@ -5,6 +5,7 @@
 #include "window/form.h"
 #include "window/form_frame.h"
 #include "window/modal_boxes.h"
+#include "window/worker.h"
 
 namespace zumaro {
 
@@ -12,7 +13,7 @@ namespace zumaro {
 // here and carries out what the form, frame, clipboard and store interfaces ask.
 class Form1Events {
  public:
-  Form1Events(Clipboard& clipboard, Form& form, FormFrame& frame, SettingsStore& store);
+  Form1Events(Clipboard& clipboard, Form& form, FormFrame& frame, SettingsStore& store, Worker& worker);
 
   // Before the window first shows: one tick, then the remembered placement.
   void load();

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     --boxesOpen;
   };
   zumaro::ModalBoxes boxes{form};
-  zumaro::ConversionCycle cycle{clipboard, form, boxes};
+  zumaro::testing::FakeWorker worker;
+  zumaro::ConversionCycle cycle{clipboard, form, boxes, worker};
   // The user's text: what was last copied, less its prefixes; what Unkill brought back after.
   std::optional<std::u16string> users;
 
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool secretBefore = clipboard.secret && clipboard.content.has_value();
     const std::u16string tagBefore = form.Tag;
     bool mayWrite = false;
-    switch (input.ConsumeIntegralInRange(0, 10)) {
+    switch (input.ConsumeIntegralInRange(0, 12)) {
       case 0: {
         const std::u16string& copied = kCopies[input.ConsumeIntegralInRange<std::size_t>(0, kCopies.size() - 1)];
         clipboard.content = copied;
@@ -88,6 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 10:
         clipboard.pendingReads = input.ConsumeIntegralInRange(0, 5);
         clipboard.busyReads = input.ConsumeIntegralInRange(0, 30);
+        break;
+      case 11:
+        worker.deferred = input.ConsumeBool();  // texts large enough to take the worker a while
+        clipboard.prepares = input.ConsumeBool();
+        break;
+      case 12:
+        mayWrite = true;
+        worker.finish();
         break;
     }
     // Unkill, asked now or waiting for a busy clipboard, brings the saved original back over

@@ -10,6 +10,7 @@ namespace {
 
 using testing::FakeClipboard;
 using testing::FakeForm;
+using testing::FakeWorker;
 using testing::ShownBox;
 
 const ShownBox kRefusal{std::u16string(texts::kNothingToConvertPrompt), MessageIcon::Critical,
@@ -30,7 +31,8 @@ class ConversionCycleTest : public ::testing::Test {
   FakeClipboard clipboard;
   FakeForm form;
   ModalBoxes boxes{form};
-  ConversionCycle cycle{clipboard, form, boxes};
+  FakeWorker worker;
+  ConversionCycle cycle{clipboard, form, boxes, worker};
 };
 
 TEST_F(ConversionCycleTest, MirrorsPlainTextWithoutConverting) {
@@ -260,7 +262,7 @@ TEST_F(ConversionCycleTest, ABusyClipboardIsTriedAgainBeforeItsFailureIsTold) {
     FakeForm freshForm;
     ModalBoxes freshBoxes{freshForm};
     FakeClipboard busy;
-    ConversionCycle freshCycle{busy, freshForm, freshBoxes};
+    ConversionCycle freshCycle{busy, freshForm, freshBoxes, worker};
     busy.content = c.byKill ? u"Noël" : u"@]}Noël";
     busy.busyWrites = c.busyWrites;
     freshCycle.tick();
@@ -403,6 +405,64 @@ TEST_F(ConversionCycleTest, ACommandDeliveredWhileItsFailureBoxIsOpenIsIgnored) 
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
 }
 
+// What is written is made on the worker; meanwhile the cycle neither looks nor takes commands.
+TEST_F(ConversionCycleTest, TheWriteWaitsForTheWorkerWithoutBlockingTheCycle) {
+  worker.deferred = true;
+  clipboard.prepares = true;
+  copy(u"Noël");
+  cycle.tick();
+  for (const bool byKill : {true, false}) {
+    SCOPED_TRACE(byKill ? "Kill" : "Unkill");
+    const std::u16string before = *clipboard.content;
+    cycle.command();
+    EXPECT_TRUE(worker.busy());
+    cycle.command();  // pressed again while the first runs
+    cycle.tick();
+    EXPECT_EQ(clipboard.content, before);
+    EXPECT_EQ(form.Text1, before);
+    worker.finish();
+    if (byKill) {
+      expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
+    } else {
+      expectState(u"Noël", u"Noël", u"", u"&Kill");
+    }
+  }
+  EXPECT_EQ(clipboard.writes, 2);
+  EXPECT_EQ(clipboard.preparations, 2);
+  EXPECT_TRUE(form.boxes.empty());
+}
+
+// A copy the user makes while the worker folds an older one is what they want next: it is never
+// overwritten, and it is looked at as soon as the worker is done.
+TEST_F(ConversionCycleTest, ACopyMadeWhileTheWorkerRunsWins) {
+  worker.deferred = true;
+  for (const std::u16string latest : {u"Bonjour", u"@]}Élève"}) {
+    copy(u"@]}Noël");
+    cycle.tick();
+    copy(latest);
+    worker.finish();
+    if (latest == u"Bonjour") {
+      expectState(u"Bonjour", u"Bonjour", u"", u"&Kill");
+    } else {
+      worker.finish();
+      expectState(u"Eleve", u"Eleve", u"Élève", u"Un&Kill");
+      form.Tag.clear();
+      form.caption = u"&Kill";
+    }
+  }
+  EXPECT_TRUE(form.boxes.empty());
+}
+
+// A busy clipboard is tried again with what the worker made: the text is not made again.
+TEST_F(ConversionCycleTest, AWriteTriedAgainUsesWhatTheWorkerPrepared) {
+  clipboard.prepares = true;
+  copy(u"@]}Noël");
+  clipboard.busyWrites = 5;
+  for (int ticks = 0; ticks < 10; ++ticks) cycle.tick();
+  expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
+  EXPECT_EQ(clipboard.preparations, 1);
+}
+
 TEST_F(ConversionCycleTest, ANoticeOfItsOwnWriteDoesNotRunTheCycleAgain) {
   // Some platforms report a change of the clipboard while the write is still under way.
   struct ReportingClipboard : FakeClipboard {
@@ -420,7 +480,7 @@ TEST_F(ConversionCycleTest, ANoticeOfItsOwnWriteDoesNotRunTheCycleAgain) {
       writing = false;
     }
   } reporting;
-  ConversionCycle reportingCycle{reporting, form, boxes};
+  ConversionCycle reportingCycle{reporting, form, boxes, worker};
   reporting.cycle = &reportingCycle;
   reporting.content = u"@]}Noël";
   reportingCycle.tick();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "window/failure.h"
 #include "window/form.h"
 #include "window/form_frame.h"
+#include "window/worker.h"
 
 namespace zumaro::testing {
 
@@ -61,8 +63,55 @@ class FakeClipboard : public Clipboard {
   }
   bool isSecret() override { return secret; }
 
+  // With `prepares` set, texts are prepared ahead, and each write says what it was given.
+  struct Prepared : PreparedText {
+    std::u16string text;
+  };
+  bool prepares = false;
+  int preparations = 0;
+  TextPreparer preparer() const override {
+    if (!prepares) return nullptr;
+    return [counter = &preparationsMade_](std::u16string_view text) {
+      ++*counter;
+      auto prepared = std::make_unique<Prepared>();
+      prepared->text = text;
+      return prepared;
+    };
+  }
+  void replacePreparedText(std::u16string_view text, PreparedText& prepared) override {
+    preparations = preparationsMade_;
+    if (static_cast<Prepared&>(prepared).text != text) throw Failure(u"préparé pour un autre texte");
+    replaceText(text);
+  }
+
  private:
   std::optional<std::u16string> contentAtSequence_;
+  mutable int preparationsMade_ = 0;
+};
+
+// Runs each job when it is given, as a worker with no thread of its own would; with `deferred`
+// set, keeps them until finish() is called, as a worker still busy with a large text.
+class FakeWorker : public Worker {
+ public:
+  bool deferred = false;
+
+  void run(std::function<void()> job, std::function<void()> done) override {
+    job();
+    if (deferred) {
+      waiting_.push_back(std::move(done));
+    } else {
+      done();
+    }
+  }
+  bool busy() const { return !waiting_.empty(); }
+  void finish() {
+    std::vector<std::function<void()>> waiting = std::move(waiting_);
+    waiting_.clear();
+    for (const auto& done : waiting) done();
+  }
+
+ private:
+  std::vector<std::function<void()>> waiting_;
 };
 
 struct ShownBox {

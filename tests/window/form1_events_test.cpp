@@ -10,6 +10,7 @@ namespace {
 using testing::FakeClipboard;
 using testing::FakeForm;
 using testing::FakeStore;
+using testing::FakeWorker;
 using testing::ShownBox;
 
 class FakeFrame : public FormFrame {
@@ -36,7 +37,8 @@ class Form1EventsTest : public ::testing::Test {
   FakeForm form;
   FakeFrame frame;
   FakeStore store;
-  Form1Events events{clipboard, form, frame, store};
+  FakeWorker worker;
+  Form1Events events{clipboard, form, frame, store, worker};
 };
 
 TEST_F(Form1EventsTest, LoadConvertsAPrefixedTextAndOpensAtTheDefaultPlace) {

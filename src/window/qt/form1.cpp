@@ -53,7 +53,7 @@ QString TimeFormat(const QLocale& locale) {
 }  // namespace
 
 Form1::Form1(Clipboard& clipboard, SettingsStore& store)
-    : Text1(new QPlainTextEdit), events_(clipboard, *this, *this, store) {
+    : Text1(new QPlainTextEdit), events_(clipboard, *this, *this, store, worker_) {
   setObjectName("form1");
   setWindowTitle(ToQString(texts::kFormCaption));
   setWindowIcon(QIcon(":/icons/zumaro.png"));

@@ -7,6 +7,7 @@
 #include "window/form.h"
 #include "window/form1_events.h"
 #include "window/form_frame.h"
+#include "window/qt/qt_worker.h"
 
 class QAction;
 class QMenu;
@@ -70,6 +71,7 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
   int text1Revision_ = -1;
   // The outer rectangle asked for before the window manager framed the window.
   std::optional<PixelRect> pendingOuter_;
+  QtWorker worker_;
   Form1Events events_;
 };
 

@@ -54,12 +54,29 @@ std::u16string QtClipboard::text() {
   return FromUtf8KeepingBytes(BytesOf(bytes));
 }
 
-void QtClipboard::replaceText(std::u16string_view text) {
+namespace {
+
+struct Utf8Bytes : PreparedText {
+  QByteArray bytes;
+};
+
+}  // namespace
+
+TextPreparer QtClipboard::preparer() const {
+  return [](std::u16string_view text) {
+    auto prepared = std::make_unique<Utf8Bytes>();
+    // As bytes, so that those another program gave that were not UTF-8 go back as they came.
+    prepared->bytes = QByteArray::fromStdString(ToUtf8KeepingBytes(text));
+    return prepared;
+  };
+}
+
+void QtClipboard::replaceText(std::u16string_view text) { replacePreparedText(text, *preparer()(text)); }
+
+void QtClipboard::replacePreparedText(std::u16string_view text, PreparedText& prepared) {
   if (reader_ != nullptr) reader_->forget();
-  // As bytes, so that those another program gave that were not UTF-8 go back as they came.
-  const std::string bytes = ToUtf8KeepingBytes(text);
   auto* data = new QMimeData;
-  data->setData(kPlainText, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  data->setData(kPlainText, static_cast<Utf8Bytes&>(prepared).bytes);
   SystemClipboard().setMimeData(data, QClipboard::Clipboard);
   written_ = data;
   writtenText_.remember(text);

@@ -22,6 +22,9 @@ class QtClipboard : public Clipboard {
   bool hasText() override;
   std::u16string text() override;
   void replaceText(std::u16string_view text) override;
+  // The text's UTF-8 is made ahead.
+  TextPreparer preparer() const override;
+  void replacePreparedText(std::u16string_view text, PreparedText& prepared) override;
   bool holds(std::u16string_view text) override;
   bool isSecret() override;
 

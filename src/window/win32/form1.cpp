@@ -185,7 +185,8 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       if (!createControls()) return -1;
       clipboard_ = std::make_unique<Win32Clipboard>(form1);
-      events_ = std::make_unique<Form1Events>(*clipboard_, *this, *this, store_);
+      worker_ = std::make_unique<Win32Worker>(form1);
+      events_ = std::make_unique<Form1Events>(*clipboard_, *this, *this, store_, *worker_);
       return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) events_->activate();
@@ -204,6 +205,10 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         events_->timer();
         followBusyClipboard();
       }
+      return 0;
+    case Win32Worker::kJobDone:
+      Win32Worker::jobDone(lParam);
+      followBusyClipboard();
       return 0;
     case WM_CLIPBOARDUPDATE:
     case Win32Clipboard::kLookArrived:

@@ -10,6 +10,7 @@
 #include "window/form_frame.h"
 #include "window/win32/handles.h"
 #include "window/win32/win32_clipboard.h"
+#include "window/win32/win32_worker.h"
 
 namespace zumaro::win32 {
 
@@ -76,6 +77,7 @@ class Form1 : public Form, public FormFrame {
   // What Text1 was given exactly: the text box needs CR LF where the clipboard may hold LF.
   std::u16string text1Exact_;
   std::unique_ptr<Win32Clipboard> clipboard_;
+  std::unique_ptr<Win32Worker> worker_;
   std::unique_ptr<Form1Events> events_;
 };
 

@@ -176,25 +176,52 @@ Win32Clipboard::Look& Win32Clipboard::look() {
   return *look_;
 }
 
+namespace {
+
+// A text copied into movable global memory, as the clipboard takes it; freed unless given away.
+class GlobalText : public PreparedText {
+ public:
+  explicit GlobalText(std::u16string_view text)
+      : memory_(GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t))) {
+    if (memory_ == nullptr) ThrowLastError();
+    const GlobalLockScope lock(memory_);
+    auto* units = static_cast<char16_t*>(lock.data());
+    text.copy(units, text.size());
+    units[text.size()] = u'\0';
+  }
+  ~GlobalText() override {
+    if (memory_ != nullptr) GlobalFree(memory_);
+  }
+  GlobalText(const GlobalText&) = delete;
+  GlobalText& operator=(const GlobalText&) = delete;
+
+  HGLOBAL memory() const { return memory_; }
+  void givenAway() { memory_ = nullptr; }
+
+ private:
+  HGLOBAL memory_;
+};
+
+}  // namespace
+
+TextPreparer Win32Clipboard::preparer() const {
+  return [](std::u16string_view text) { return std::make_unique<GlobalText>(text); };
+}
+
 void Win32Clipboard::replaceText(std::u16string_view text) {
+  GlobalText prepared(text);
+  replacePreparedText(text, prepared);
+}
+
+void Win32Clipboard::replacePreparedText(std::u16string_view text, PreparedText& prepared) {
+  auto& global = static_cast<GlobalText&>(prepared);
   written_.forget();
-  const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  if (memory == nullptr) ThrowLastError();
-  try {
-    {
-      const GlobalLockScope lock(memory);
-      auto* units = static_cast<char16_t*>(lock.data());
-      text.copy(units, text.size());
-      units[text.size()] = u'\0';
-    }
+  {
     const OpenClipboardScope open(owner_);
     if (!EmptyClipboard()) ThrowLastError();
-    if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) ThrowLastError();
+    if (SetClipboardData(CF_UNICODETEXT, global.memory()) == nullptr) ThrowLastError();
     // The clipboard owns the memory now.
-  } catch (...) {
-    GlobalFree(memory);
-    throw;
+    global.givenAway();
   }
   written_.remember(text);
   writtenSequence_ = GetClipboardSequenceNumber();

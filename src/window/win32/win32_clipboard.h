@@ -36,6 +36,9 @@ class Win32Clipboard : public Clipboard {
   bool hasText() override { return look().hasText; }
   std::u16string text() override;
   void replaceText(std::u16string_view text) override;
+  // The text is copied ahead into the memory the clipboard is given.
+  TextPreparer preparer() const override;
+  void replacePreparedText(std::u16string_view text, PreparedText& prepared) override;
   bool holds(std::u16string_view text) override;
   bool isSecret() override { return look().secret; }
 
