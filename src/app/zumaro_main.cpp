@@ -15,6 +15,7 @@
 #include "window/qt/qt_clipboard.h"
 #include "window/qt/qt_settings_store.h"
 #include "window/qt/qt_text.h"
+#include "window/qt/qt_worker.h"
 #include "window/texts.h"
 #if defined(ZUMARO_WAYLAND_CLIPBOARD)
 #include "window/wayland/wayland_clipboard.h"
@@ -113,27 +114,30 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName("zumaro");
 
   zumaro::qt::QtSettingsStore store;
+  zumaro::qt::QtWorker worker;
+  // A text from another program ticks the cycle as a change notice does, once it has come.
+  zumaro::qt::Form1* window = nullptr;
+  const auto arrived = [&window] {
+    if (window != nullptr) window->clipboardChanged();
+  };
 #if defined(ZUMARO_WAYLAND_CLIPBOARD)
   // Where the compositor offers it, the Wayland clipboard is followed whatever window has the
   // focus; the X11 one through XWayland only while an X11 window has it.
-  if (std::unique_ptr<zumaro::wayland::WaylandClipboard> wayland = zumaro::wayland::WaylandClipboard::Connect()) {
-    zumaro::qt::Form1 form1(*wayland, store);
+  if (std::unique_ptr<zumaro::wayland::WaylandClipboard> wayland =
+          zumaro::wayland::WaylandClipboard::Connect(worker, arrived)) {
+    zumaro::qt::Form1 form1(*wayland, store, worker);
+    window = &form1;
     FollowWaylandClipboard(*wayland, form1);
     form1.show();
     return QApplication::exec();
   }
 #endif
   // On X11 what other programs copy is read on a connection of its own, without blocking the
-  // window; the text arriving ticks the cycle as a change notice does.
-  zumaro::qt::Form1* window = nullptr;
+  // window.
   std::unique_ptr<zumaro::qt::X11ClipboardReader> reader;
-  if (QGuiApplication::platformName() == "xcb") {
-    reader = zumaro::qt::X11ClipboardReader::Connect([&window] {
-      if (window != nullptr) window->clipboardChanged();
-    });
-  }
+  if (QGuiApplication::platformName() == "xcb") reader = zumaro::qt::X11ClipboardReader::Connect(worker, arrived);
   zumaro::qt::QtClipboard clipboard(reader.get());
-  zumaro::qt::Form1 form1(clipboard, store);
+  zumaro::qt::Form1 form1(clipboard, store, worker);
   window = &form1;
   // Queued: a change the tool makes itself is looked at once the command is over.
   QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &form1, &zumaro::qt::Form1::clipboardChanged,

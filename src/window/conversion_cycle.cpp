@@ -92,8 +92,7 @@ void ConversionCycle::look() {
       } else {
         // A prefixed text is always a new message to convert, even while an older one is pending.
         refusedText_.reset();
-        text.erase(0, prefixLength);
-        trapped([&] { convert(std::move(text)); });
+        trapped([&] { convert(std::move(text), prefixLength); });
       }
     } catch (const ClipboardPending&) {
       // Read once it has come.
@@ -132,7 +131,7 @@ void ConversionCycle::command() noexcept {
         // A picture, or nothing: nothing of the user's is replaced.
         refuse();
       } else {
-        convert(takeTextToConvert());
+        convert(takeTextToConvert(), 0);
       }
     });
   }
@@ -194,26 +193,27 @@ void ConversionCycle::showDueBox() noexcept {
   }
 }
 
-void ConversionCycle::convert(std::u16string original) {
-  if (original.empty()) {
+void ConversionCycle::convert(std::u16string text, std::size_t prefixLength) {
+  if (text.size() == prefixLength) {
     show({});
     refuse();
     return;
   }
-  startJob(false, std::move(original));
+  startJob(false, std::move(text), prefixLength);
 }
 
 void ConversionCycle::restore() { startJob(true, form_.tag()); }
 
-void ConversionCycle::startJob(bool restoring, std::u16string original) {
+void ConversionCycle::startJob(bool restoring, std::u16string text, std::size_t prefixLength) {
   auto job = std::make_shared<WriteJob>();
   job->restoring = restoring;
-  job->original = std::move(original);
+  job->original = std::move(text);
   job->sequence = clipboard_.sequence();
-  job_ = job;
   worker_.run(
-      [job, prepare = clipboard_.preparer()] {
+      [job, prefixLength, prepare = clipboard_.preparer()] {
         try {
+          // Cut here: moving a long text's every character is not for the window's thread.
+          job->original.erase(0, prefixLength);
           if (!job->restoring) job->folded = StripAccents(job->original);
           if (prepare) job->prepared = prepare(job->text());
         } catch (...) {
@@ -225,6 +225,7 @@ void ConversionCycle::startJob(bool restoring, std::u16string original) {
         // Done at once, the step that began the job writes it once it is over.
         if (job == job_ && !running_) tick();
       });
+  job_ = std::move(job);
 }
 
 void ConversionCycle::finishJob() noexcept {

@@ -67,9 +67,10 @@ class ConversionCycle {
 
   // Looks at a clipboard that changed; the body of tick().
   void look();
-  void convert(std::u16string original);
+  // Converts `text` less its first `prefixLength` units.
+  void convert(std::u16string text, std::size_t prefixLength);
   void restore();
-  void startJob(bool restoring, std::u16string original);
+  void startJob(bool restoring, std::u16string text, std::size_t prefixLength = 0);
   // Writes a job the worker is done with; a busy clipboard keeps it for the next tick.
   void finishJob() noexcept;
   void writeJob(WriteJob& job);

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "window/worker.h"
 
 namespace zumaro {
 
@@ -11,5 +15,13 @@ namespace zumaro {
 std::u16string FromUtf8KeepingBytes(std::string_view bytes);
 // The inverse: U+DC80..U+DCFF become their bytes again, everything else UTF-8.
 std::string ToUtf8KeepingBytes(std::u16string_view text);
+// Latin-1 bytes, from owners that offer nothing else, as the core's text.
+std::u16string FromLatin1(std::string_view bytes);
+
+// Decodes another program's text (UTF-8 as FromUtf8KeepingBytes does, or Latin-1) on the
+// worker, so that a long one does not hold up the window, then gives it to `decoded` on the
+// window's thread; nothing when there was no memory for it.
+void DecodeOnWorker(Worker& worker, std::string bytes, bool latin1,
+                    std::function<void(std::optional<std::u16string> text)> decoded);
 
 }  // namespace zumaro

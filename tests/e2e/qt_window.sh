@@ -169,6 +169,13 @@ check "invalid UTF-8 is converted byte for byte" 41ff65c3 "$(await_output 41ff65
 xdotool windowactivate --sync "$window" key alt+k
 check "and Unkill gives back the bytes copied" 41ffc3a9c3 "$(await_output 41ffc3a9c3 3 clipboard_bytes)"
 
+# An owner that offers its text only as Latin-1 (STRING): each byte is its own letter.
+/usr/bin/python3 "$here/x11_offer.py" STRING $'@]}No\xebl \xe0 l\xe9cole' >/dev/null 2>&1 &
+started_pids+=($!)
+check "a Latin-1 text is read letter for letter and converted" "Noel a lecole" "$(await_clipboard "Noel a lecole" 3)"
+xdotool windowactivate --sync "$window" key alt+k
+check "and Unkill gives it back" "Noël à lécole" "$(await_clipboard "Noël à lécole" 3)"
+
 # A large text sent in pieces (INCR) is converted whole; an owner that dies in the middle is
 # told once, and nothing is written.
 strip=$(dirname "$zumaro")/zumaro-strip

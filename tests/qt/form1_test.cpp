@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "window/fakes.h"
+#include "window/qt/qt_worker.h"
 
 namespace zumaro::qt {
 namespace {
@@ -20,7 +21,8 @@ class QtForm1Test : public ::testing::Test {
 
   testing::FakeClipboard clipboard;
   testing::FakeStore store;
-  Form1 form{clipboard, store};
+  QtWorker worker;
+  Form1 form{clipboard, store, worker};
 };
 
 TEST_F(QtForm1Test, IsAToolWindowAboveTheOthersWithItsCaption) {

@@ -52,8 +52,8 @@ QString TimeFormat(const QLocale& locale) {
 
 }  // namespace
 
-Form1::Form1(Clipboard& clipboard, SettingsStore& store)
-    : Text1(new QPlainTextEdit), events_(clipboard, *this, *this, store, worker_) {
+Form1::Form1(Clipboard& clipboard, SettingsStore& store, Worker& worker)
+    : Text1(new QPlainTextEdit), events_(clipboard, *this, *this, store, worker) {
   setObjectName("form1");
   setWindowTitle(ToQString(texts::kFormCaption));
   setWindowIcon(QIcon(":/icons/zumaro.png"));

@@ -7,7 +7,7 @@
 #include "window/form.h"
 #include "window/form1_events.h"
 #include "window/form_frame.h"
-#include "window/qt/qt_worker.h"
+#include "window/worker.h"
 
 class QAction;
 class QMenu;
@@ -19,7 +19,8 @@ namespace zumaro::qt {
 // Form1Events and does what that asks of the form and its frame.
 class Form1 : public QMainWindow, public Form, public FormFrame {
  public:
-  Form1(Clipboard& clipboard, SettingsStore& store);
+  // Long work runs on `worker`, which outlives the window.
+  Form1(Clipboard& clipboard, SettingsStore& store, Worker& worker);
 
   // The clipboard's change notices: the cycle looks at it at once instead of at the next tick.
   void clipboardChanged() { tick(); }
@@ -71,7 +72,6 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
   int text1Revision_ = -1;
   // The outer rectangle asked for before the window manager framed the window.
   std::optional<PixelRect> pendingOuter_;
-  QtWorker worker_;
   Form1Events events_;
 };
 

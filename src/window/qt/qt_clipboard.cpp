@@ -16,8 +16,6 @@ QClipboard& SystemClipboard() { return *QGuiApplication::clipboard(); }
 
 constexpr char kPlainText[] = "text/plain";
 
-std::u16string FromLatin1(std::string_view bytes) { return {bytes.begin(), bytes.end()}; }
-
 std::string_view BytesOf(const QByteArray& data) { return {data.constData(), static_cast<std::size_t>(data.size())}; }
 
 }  // namespace
@@ -28,8 +26,8 @@ QtClipboard::QtClipboard(X11ClipboardReader* reader) : reader_(reader) {
 
 bool QtClipboard::readsOwnText() const { return reader_ == nullptr || SystemClipboard().ownsClipboard(); }
 
-const X11ClipboardReader::Look& QtClipboard::look() {
-  const X11ClipboardReader::Look* look = reader_->look(changes_);
+X11ClipboardReader::Look& QtClipboard::look() {
+  X11ClipboardReader::Look* look = reader_->look(changes_);
   if (look == nullptr) throw ClipboardPending();
   if (look->failure) throw Failure(*look->failure);
   return *look;
@@ -43,8 +41,11 @@ bool QtClipboard::hasText() {
 
 std::u16string QtClipboard::text() {
   if (!readsOwnText()) {
-    const X11ClipboardReader::Look& seen = look();
-    return seen.latin1 ? FromLatin1(seen.bytes) : FromUtf8KeepingBytes(seen.bytes);
+    if (look().textTaken) reader_->forget();
+    // Handed over rather than copied: the text may be tens of MiB.
+    X11ClipboardReader::Look& seen = look();
+    seen.textTaken = true;
+    return std::move(seen.text);
   }
   const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard);
   if (data == nullptr) return {};

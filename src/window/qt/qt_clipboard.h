@@ -30,7 +30,7 @@ class QtClipboard : public Clipboard {
 
  private:
   bool readsOwnText() const;
-  const X11ClipboardReader::Look& look();
+  X11ClipboardReader::Look& look();
 
   X11ClipboardReader* reader_;
   // What the program put on the clipboard last, to know it again there.

@@ -3,11 +3,13 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "window/clipboard_conventions.h"
 #include "window/qt/xcb_reply.h"
 #include "window/texts.h"
+#include "window/utf8_text.h"
 
 namespace zumaro::qt {
 namespace {
@@ -31,7 +33,7 @@ bool Offers(const std::vector<xcb_atom_t>& targets, xcb_atom_t target) {
 
 }  // namespace
 
-std::unique_ptr<X11ClipboardReader> X11ClipboardReader::Connect(std::function<void()> arrived) {
+std::unique_ptr<X11ClipboardReader> X11ClipboardReader::Connect(Worker& worker, std::function<void()> arrived) {
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(connection) != 0) {
     xcb_disconnect(connection);
@@ -53,14 +55,16 @@ std::unique_ptr<X11ClipboardReader> X11ClipboardReader::Connect(std::function<vo
   xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                     XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
   xcb_flush(connection);
-  return std::unique_ptr<X11ClipboardReader>(new X11ClipboardReader(connection, window, named, std::move(arrived)));
+  return std::unique_ptr<X11ClipboardReader>(
+      new X11ClipboardReader(connection, window, named, worker, std::move(arrived)));
 }
 
 X11ClipboardReader::X11ClipboardReader(xcb_connection_t* connection, xcb_window_t window, const Atoms& atoms,
-                                       std::function<void()> arrived)
+                                       Worker& worker, std::function<void()> arrived)
     : connection_(connection),
       window_(window),
       atoms_(atoms),
+      worker_(worker),
       arrived_(std::move(arrived)),
       notifier_(xcb_get_file_descriptor(connection), QSocketNotifier::Read) {
   QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { dispatch(); });
@@ -80,7 +84,7 @@ X11ClipboardReader::~X11ClipboardReader() {
   xcb_disconnect(connection_);
 }
 
-const X11ClipboardReader::Look* X11ClipboardReader::look(std::uint64_t generation) {
+X11ClipboardReader::Look* X11ClipboardReader::look(std::uint64_t generation) {
   if (lookedAt_ == generation) return &look_;
   if (fetching_ == generation) return nullptr;
   forget();
@@ -101,6 +105,7 @@ void X11ClipboardReader::request(Step step, xcb_atom_t target) {
   step_ = step;
   target_ = target;
   incremental_ = false;
+  incoming_ = std::string();
   asked_ = 0;
   silence_.start();
   unanswered_.start();
@@ -165,10 +170,24 @@ void X11ClipboardReader::onSelectionNotify(const xcb_selection_notify_event_t& e
   if (type == atoms_.incr) {
     // Deleting the property asked for the first piece; each piece comes the same way.
     incremental_ = true;
+    reserveIncoming(bytes);
     silence_.start();
     return;
   }
   received(std::move(bytes));
+}
+
+void X11ClipboardReader::reserveIncoming(std::string_view sizeHint) {
+  std::uint32_t size = 0;
+  if (sizeHint.size() != sizeof(size)) return;
+  std::memcpy(&size, sizeHint.data(), sizeof(size));
+  // Room for the whole text at once: growing a large one step by step would copy it over and
+  // over, in large moves that hold up the window.
+  try {
+    incoming_.reserve(std::min<std::size_t>(size, kMostClipboardBytes));
+  } catch (const std::exception&) {
+    // The owner announced more than there is memory for: taken as it comes.
+  }
 }
 
 void X11ClipboardReader::onPropertyNotify(const xcb_property_notify_event_t& event) {
@@ -181,14 +200,14 @@ void X11ClipboardReader::onPropertyNotify(const xcb_property_notify_event_t& eve
   if (!takeProperty(&type, &piece)) return;
   silence_.start();
   if (piece.empty()) {
-    received(std::move(building_.bytes));
+    received(std::exchange(incoming_, std::string()));
     return;
   }
-  if (building_.bytes.size() + piece.size() > kMostClipboardBytes) {
+  if (incoming_.size() + piece.size() > kMostClipboardBytes) {
     fail(texts::kTextTooLarge);
     return;
   }
-  building_.bytes += piece;
+  incoming_ += piece;
 }
 
 bool X11ClipboardReader::takeProperty(xcb_atom_t* type, std::string* bytes) {
@@ -232,11 +251,24 @@ void X11ClipboardReader::received(std::string bytes) {
         request(Step::Text, textTarget_);
       }
       return;
-    case Step::Text:
-      building_.bytes = std::move(bytes);
-      building_.latin1 = textTarget_ == XCB_ATOM_STRING;
-      finish();
+    case Step::Text: {
+      // The owner is done, and no later answer is taken; the look is, once the text is decoded.
+      silence_.stop();
+      unanswered_.stop();
+      target_ = XCB_ATOM_NONE;
+      const std::uint64_t generation = *fetching_;
+      DecodeOnWorker(worker_, std::move(bytes), textTarget_ == XCB_ATOM_STRING,
+                     [this, generation, alive = std::weak_ptr(alive_)](std::optional<std::u16string> text) {
+                       if (alive.expired() || fetching_ != generation) return;
+                       if (!text) {
+                         fail(texts::kTextTooLarge);
+                         return;
+                       }
+                       building_.text = std::move(*text);
+                       finish();
+                     });
       return;
+    }
   }
 }
 
@@ -253,13 +285,13 @@ void X11ClipboardReader::refused() {
       return;
     case Step::Text:
       building_.hasText = false;
-      building_.bytes.clear();
       finish();
       return;
   }
 }
 
 void X11ClipboardReader::finish() {
+  incoming_ = std::string();
   silence_.stop();
   unanswered_.stop();
   lookedAt_ = fetching_;

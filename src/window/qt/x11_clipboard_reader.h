@@ -9,8 +9,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "window/clipboard_conventions.h"
+#include "window/worker.h"
 
 namespace zumaro::qt {
 
@@ -25,22 +27,24 @@ class X11ClipboardReader {
   struct Look {
     bool hasText = false;
     bool secret = false;
-    // UTF-8 as the owner sent it, or Latin-1 from an owner that offers no UTF-8.
-    std::string bytes;
-    bool latin1 = false;
+    // Decoded on the worker, from UTF-8 as the owner sent it, or Latin-1 from an owner that
+    // offers no UTF-8.
+    std::u16string text;
+    // The text was handed over: asked again, it is read again.
+    bool textTaken = false;
     // Set when the transfer failed: what the user is told.
     std::optional<std::u16string> failure;
   };
 
   // Null without an X11 display. `arrived` is called from the event loop once a look has come.
-  static std::unique_ptr<X11ClipboardReader> Connect(std::function<void()> arrived);
+  static std::unique_ptr<X11ClipboardReader> Connect(Worker& worker, std::function<void()> arrived);
   ~X11ClipboardReader();
   X11ClipboardReader(const X11ClipboardReader&) = delete;
   X11ClipboardReader& operator=(const X11ClipboardReader&) = delete;
 
   // The look at the clipboard's `generation` once it has come; null while it is on its way.
   // Asking for a newer generation gives up the one under way.
-  const Look* look(std::uint64_t generation);
+  Look* look(std::uint64_t generation);
   // Lets go of the last look's text, which may be large.
   void forget();
 
@@ -54,7 +58,7 @@ class X11ClipboardReader {
     xcb_atom_t properties[4];
   };
 
-  X11ClipboardReader(xcb_connection_t* connection, xcb_window_t window, const Atoms& atoms,
+  X11ClipboardReader(xcb_connection_t* connection, xcb_window_t window, const Atoms& atoms, Worker& worker,
                      std::function<void()> arrived);
   void request(Step step, xcb_atom_t target);
   void ask();
@@ -65,6 +69,8 @@ class X11ClipboardReader {
   // Takes the transfer's property off the window; false when the reply said nothing usable.
   bool takeProperty(xcb_atom_t* type, std::string* bytes);
   void received(std::string bytes);
+  // An incremental transfer's first property holds a lower bound on its size.
+  void reserveIncoming(std::string_view sizeHint);
   void refused();
   void finish();
   void fail(std::u16string_view description);
@@ -72,7 +78,10 @@ class X11ClipboardReader {
   xcb_connection_t* connection_;
   xcb_window_t window_;
   Atoms atoms_;
+  Worker& worker_;
   std::function<void()> arrived_;
+  // Whether this reader is still there when the worker is done.
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
   QSocketNotifier notifier_;
   QTimer silence_;
   QTimer unanswered_;
@@ -84,6 +93,8 @@ class X11ClipboardReader {
   xcb_atom_t property_ = XCB_ATOM_NONE;
   unsigned transfers_ = 0;
   bool incremental_ = false;
+  // The pieces of an incremental transfer so far.
+  std::string incoming_;
   // The properties this step's requests named, a bit each: an owner slow to answer the first
   // request is heard as well as one that answers a later one.
   unsigned asked_ = 0;
