@@ -220,11 +220,11 @@ void ConversionCycle::startJob(bool restoring, std::u16string text, std::size_t 
           job->failure = FailureInHand();
         }
       },
-      [this, job] {
+      lifetime_.guard([this, job] {
         job->ready = true;
         // Done at once, the step that began the job writes it once it is over.
         if (job == job_ && !running_) tick();
-      });
+      }));
   job_ = std::move(job);
 }
 

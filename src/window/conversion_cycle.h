@@ -103,6 +103,7 @@ class ConversionCycle {
   ModalBoxes& boxes_;
   Worker& worker_;
   std::shared_ptr<WriteJob> job_;
+  Lifetime lifetime_;
   // The clipboard's sequence number when it was last looked at.
   std::optional<std::uint64_t> seenSequence_;
   // A clipboard the ticks could not read: they leave it alone until it changes. Text1 still

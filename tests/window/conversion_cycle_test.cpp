@@ -453,6 +453,19 @@ TEST_F(ConversionCycleTest, ACopyMadeWhileTheWorkerRunsWins) {
   EXPECT_TRUE(form.boxes.empty());
 }
 
+// The window may close while the worker folds: its end then touches nothing.
+TEST_F(ConversionCycleTest, AWorkerDoneAfterTheCycleIsGoneDoesNothing) {
+  worker.deferred = true;
+  copy(u"@]}Noël");
+  {
+    ConversionCycle closing{clipboard, form, boxes, worker};
+    closing.tick();
+  }
+  worker.finish();
+  EXPECT_EQ(clipboard.content, u"@]}Noël");
+  EXPECT_EQ(clipboard.writes, 0);
+}
+
 // A busy clipboard is tried again with what the worker made: the text is not made again.
 TEST_F(ConversionCycleTest, AWriteTriedAgainUsesWhatTheWorkerPrepared) {
   clipboard.prepares = true;

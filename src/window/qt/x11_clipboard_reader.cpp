@@ -258,15 +258,15 @@ void X11ClipboardReader::received(std::string bytes) {
       target_ = XCB_ATOM_NONE;
       const std::uint64_t generation = *fetching_;
       DecodeOnWorker(worker_, std::move(bytes), textTarget_ == XCB_ATOM_STRING,
-                     [this, generation, alive = std::weak_ptr(alive_)](std::optional<std::u16string> text) {
-                       if (alive.expired() || fetching_ != generation) return;
+                     lifetime_.guard([this, generation](std::optional<std::u16string> text) {
+                       if (fetching_ != generation) return;
                        if (!text) {
                          fail(texts::kTextTooLarge);
                          return;
                        }
                        building_.text = std::move(*text);
                        finish();
-                     });
+                     }));
       return;
     }
   }

@@ -80,8 +80,7 @@ class X11ClipboardReader {
   Atoms atoms_;
   Worker& worker_;
   std::function<void()> arrived_;
-  // Whether this reader is still there when the worker is done.
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
+  Lifetime lifetime_;
   QSocketNotifier notifier_;
   QTimer silence_;
   QTimer unanswered_;
