@@ -53,7 +53,7 @@ QString TimeFormat(const QLocale& locale) {
 }  // namespace
 
 Form1::Form1(Clipboard& clipboard, SettingsStore& store, Worker& worker)
-    : Text1(new QPlainTextEdit), events_(clipboard, *this, *this, store, worker) {
+    : Text1(new QPlainTextEdit), worker_(worker), events_(clipboard, *this, *this, store, *this) {
   setObjectName("form1");
   setWindowTitle(ToQString(texts::kFormCaption));
   setWindowIcon(QIcon(":/icons/zumaro.png"));
@@ -103,6 +103,13 @@ Form1::Form1(Clipboard& clipboard, SettingsStore& store, Worker& worker)
 void Form1::tick() {
   events_.timer();
   followBusyClipboard();
+}
+
+void Form1::run(std::function<void()> job, std::function<void()> done) {
+  worker_.run(std::move(job), lifetime_.guard([this, done = std::move(done)] {
+    done();
+    followBusyClipboard();
+  }));
 }
 
 void Form1::followBusyClipboard() {

@@ -17,7 +17,7 @@ namespace zumaro::qt {
 
 // The tool's only window on Linux desktops. It builds the widgets, delivers their events to
 // Form1Events and does what that asks of the form and its frame.
-class Form1 : public QMainWindow, public Form, public FormFrame {
+class Form1 : public QMainWindow, public Form, public FormFrame, private Worker {
  public:
   // Long work runs on `worker`, which outlives the window.
   Form1(Clipboard& clipboard, SettingsStore& store, Worker& worker);
@@ -49,6 +49,9 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Worker: the cycle's jobs run on the given worker; their ends tick the busy timer as the
+  // window's other events do.
+  void run(std::function<void()> job, std::function<void()> done) override;
   void buildMenu();
   // The cycle's tick, and again every ConversionCycle::kBusyRetryMs while it waits for a
   // clipboard another program holds.
@@ -72,6 +75,8 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
   int text1Revision_ = -1;
   // The outer rectangle asked for before the window manager framed the window.
   std::optional<PixelRect> pendingOuter_;
+  Worker& worker_;
+  Lifetime lifetime_;
   Form1Events events_;
 };
 
