@@ -14,17 +14,50 @@ namespace {
 
 #define ZUMARO_AVX2 __attribute__((target("avx2,popcnt")))
 
-// For each set of eight bytes to keep (a bit each), the byte shuffle that moves them to the front.
-constexpr std::array<std::uint64_t, 256> kCompactions = [] {
-  std::array<std::uint64_t, 256> table{};
+// For each set of eight bytes to keep (a bit each), the byte shuffle that moves them to the front
+// of the low half of 16 bytes, or of the high half; the other half's places are zero, so that
+// the shuffles for the two halves of 16 bytes combine by OR.
+struct alignas(16) HalfShuffle {
+  unsigned char from[16];
+};
+constexpr std::array<HalfShuffle, 256> Compactions(unsigned half) {
+  std::array<HalfShuffle, 256> table{};
   for (unsigned keep = 0; keep < 256; ++keep) {
-    unsigned to = 0;
+    unsigned to = 8 * half;
     for (unsigned from = 0; from < 8; ++from) {
-      if (keep & (1u << from)) table[keep] |= std::uint64_t{from} << (8 * to++);
+      if (keep & (1u << from)) table[keep].from[to++] = static_cast<unsigned char>(8 * half + from);
     }
   }
   return table;
+}
+constexpr std::array<HalfShuffle, 256> kLowCompactions = Compactions(0);
+constexpr std::array<HalfShuffle, 256> kHighCompactions = Compactions(1);
+
+// Indexed by a trail byte's low five bits: what a capital letter of the table and its small
+// letter (the same trail byte with bit 5 set) fold to, when that is one ASCII capital and the
+// small letter folds to the same letter in small (bit 5 set too), and the lead byte goes for
+// both. 0x80 marks the others (Æ æ Ð ð × ÷ Ø ø ß ÿ), which the full rule folds.
+// The second half is stored XORed with the first: a byte shuffle gives zero where its index
+// has the top bit, so shuffling the first half by the index and the second by the index less
+// 16, then XORing, looks up all 32.
+constexpr std::array<unsigned char, 32> kCapitalFolds = [] {
+  std::array<unsigned char, 32> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const unsigned char capital = utf8::kTrailBecomes[i];
+    const unsigned char small = utf8::kTrailBecomes[i + 32];
+    const bool plain = utf8::kLeadBecomes[i] == 0 && utf8::kLeadBecomes[i + 32] == 0 && capital >= 'A' &&
+                       capital <= 'Z' && small == (capital | 0x20);
+    table[i] = plain ? capital : 0x80;
+  }
+  for (std::size_t i = 16; i < table.size(); ++i) table[i] ^= table[i - 16];
+  return table;
 }();
+
+// True for a trail byte whose letter kCapitalFolds leaves to the full rule.
+constexpr bool FoldsOtherwise(unsigned char trail) {
+  const unsigned i = trail & 0x1F;
+  return ((i < 16 ? kCapitalFolds[i] : kCapitalFolds[i] ^ kCapitalFolds[i - 16]) & 0x80) != 0;
+}
 
 // A 64-byte table, a quarter in each register, both lanes alike.
 struct Table64 {
@@ -55,17 +88,23 @@ ZUMARO_AVX2 inline __m256i LookUp(__m256i indexes, const Table64& table) {
 // Writes the bytes of `bytes` whose bit in `keep` is set, in order; returns the next place.
 ZUMARO_AVX2 inline char* Compact16(__m128i bytes, unsigned keep, char* dst) {
   const unsigned low = keep & 0xFF;
-  const unsigned high = keep >> 8;
-  const __m128i shuffle = _mm_set_epi64x(static_cast<long long>(kCompactions[high] + 0x0808080808080808),
-                                         static_cast<long long>(kCompactions[low]));
+  const unsigned high = (keep >> 8) & 0xFF;
+  const __m128i shuffle = _mm_or_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(kLowCompactions[low].from)),
+                                       _mm_load_si128(reinterpret_cast<const __m128i*>(kHighCompactions[high].from)));
   const __m128i compacted = _mm_shuffle_epi8(bytes, shuffle);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), compacted);
   dst += __builtin_popcount(low);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_unpackhi_epi64(compacted, compacted));
+  _mm_storeh_pd(reinterpret_cast<double*>(dst), _mm_castsi128_pd(compacted));
   return dst + __builtin_popcount(high);
 }
 
-ZUMARO_AVX2 inline char* FoldBlock(const unsigned char* text, std::size_t i, std::size_t size, char* dst) {
+ZUMARO_AVX2 inline char* Compact32(__m256i bytes, unsigned keep, char* dst) {
+  dst = Compact16(_mm256_castsi256_si128(bytes), keep & 0xFFFF, dst);
+  return Compact16(_mm256_extracti128_si256(bytes, 1), keep >> 16, dst);
+}
+
+// Any block, by the whole rule.
+ZUMARO_AVX2 inline char* FoldAnyBlock(const unsigned char* text, std::size_t i, std::size_t size, char* dst) {
   const unsigned char* src = text + i;
   const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src - 1));
   const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
@@ -85,15 +124,47 @@ ZUMARO_AVX2 inline char* FoldBlock(const unsigned char* text, std::size_t i, std
   __m256i folded = _mm256_blendv_epi8(here, LookUp(here, trailBecomes), isTrail);
   folded = _mm256_blendv_epi8(folded, leadFolded, isLead);
   const __m256i dropped = _mm256_and_si256(isLead, _mm256_cmpeq_epi8(leadFolded, _mm256_setzero_si256()));
-  const auto keep = ~static_cast<unsigned>(_mm256_movemask_epi8(dropped));
-  dst = Compact16(_mm256_castsi256_si128(folded), keep & 0xFFFF, dst);
-  return Compact16(_mm256_extracti128_si256(folded, 1), keep >> 16, dst);
+  return Compact32(folded, ~static_cast<unsigned>(_mm256_movemask_epi8(dropped)), dst);
+}
+
+// Most blocks have no combining mark and only letters that kCapitalFolds folds; they take a
+// shorter way: one lookup of 32 entries, and every lead byte of a letter goes. A run of them
+// ends at the first block with anything else, which takes the whole rule.
+ZUMARO_AVX2 inline char* FoldPlainBlocks(const unsigned char* text, std::size_t& i, std::size_t last, char* dst) {
+  const __m256i lead = _mm256_set1_epi8(static_cast<char>(kUtf8Lead));
+  const __m256i markLead = _mm256_set1_epi8(static_cast<char>(kUtf8MarkLead));
+  const __m256i pastTrails = _mm256_set1_epi8(static_cast<char>(0xC0));  // 0x80..0xBF are below it, signed
+  const auto* halves = reinterpret_cast<const __m128i*>(kCapitalFolds.data());
+  const __m256i first = _mm256_broadcastsi128_si256(_mm_loadu_si128(halves));
+  const __m256i second = _mm256_broadcastsi128_si256(_mm_loadu_si128(halves + 1));
+  for (; i <= last; i += 32) {
+    const unsigned char* src = text + i;
+    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src - 1));
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    const __m256i isTrail = _mm256_and_si256(_mm256_cmpeq_epi8(before, lead), _mm256_cmpgt_epi8(pastTrails, here));
+    const __m256i index = _mm256_and_si256(here, _mm256_set1_epi8(0x1F));
+    const __m256i capital = _mm256_xor_si256(_mm256_shuffle_epi8(first, index),
+                                             _mm256_shuffle_epi8(second, _mm256_sub_epi8(index, _mm256_set1_epi8(16))));
+    const __m256i trailFolded = _mm256_or_si256(capital, _mm256_and_si256(here, _mm256_set1_epi8(0x20)));
+    // A mark's lead byte, or a letter marked 0x80 (its top bit), ends the run; so does a
+    // mark's lead byte just before the block, or such a letter starting on its last byte.
+    const __m256i unusual = _mm256_or_si256(_mm256_cmpeq_epi8(here, markLead), _mm256_and_si256(isTrail, trailFolded));
+    const unsigned lastIsLead = src[31] == kUtf8Lead && utf8::IsTrail(src[32]);
+    if (_mm256_movemask_epi8(unusual) != 0 || src[-1] == kUtf8MarkLead ||
+        (lastIsLead != 0 && FoldsOtherwise(src[32]))) {
+      break;
+    }
+    const __m256i folded = _mm256_blendv_epi8(here, trailFolded, isTrail);
+    const unsigned leads = (static_cast<unsigned>(_mm256_movemask_epi8(isTrail)) >> 1) | lastIsLead << 31;
+    dst = Compact32(folded, ~leads, dst);
+  }
+  return dst;
 }
 
 }  // namespace
 
 [[gnu::flatten]] ZUMARO_AVX2 std::size_t FoldAvx2(const char* in, std::size_t size, char* out) {
-  return utf8::FoldInBlocks<32, 1, FoldBlock>(in, size, out);
+  return utf8::FoldInBlocks<32, 1, FoldAnyBlock, FoldPlainBlocks>(in, size, out);
 }
 
 }  // namespace zumaro::utf8_kernels

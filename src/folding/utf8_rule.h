@@ -72,16 +72,27 @@ inline char* FoldBytes(const unsigned char* text, std::size_t from, std::size_t 
 // where it may read one byte before them and kAhead bytes after, and returns the next place to
 // write; the first position and the last few go one at a time. Since no position writes more
 // than its own byte, dst never runs ahead of the position it folds.
+// A loop may also fold its usual blocks in a run, keeping what it needs in registers from one
+// to the next: `run(text, i, last, dst)` folds blocks from i for as long as it can and i is
+// at most `last`, moving i on, and leaves the block it stops at to `block`.
 // Each loop is flattened, so that the frame and the block compile for its instruction set.
 using FoldBlock = char* (*)(const unsigned char* text, std::size_t i, std::size_t size, char* dst);
-template <std::size_t kBlock, std::size_t kAhead, FoldBlock block>
+using FoldRun = char* (*)(const unsigned char* text, std::size_t& i, std::size_t last, char* dst);
+template <std::size_t kBlock, std::size_t kAhead, FoldBlock block, FoldRun run = nullptr>
 std::size_t FoldInBlocks(const char* in, std::size_t size, char* out) {
   const auto* text = reinterpret_cast<const unsigned char*>(in);
   char* dst = out;
   std::size_t i = 0;
   if (size >= kBlock + kAhead + 1) {
     dst = FoldByteAt(text, 0, size, dst);
-    for (i = 1; size - i >= kBlock + kAhead; i += kBlock) dst = block(text, i, size, dst);
+    const std::size_t last = size - kBlock - kAhead;
+    for (i = 1; i <= last; i += kBlock) {
+      if constexpr (run != nullptr) {
+        dst = run(text, i, last, dst);
+        if (i > last) break;
+      }
+      dst = block(text, i, size, dst);
+    }
   }
   dst = FoldBytes(text, i, size, size, dst);
   return static_cast<std::size_t>(dst - out);

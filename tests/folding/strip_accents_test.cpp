@@ -149,6 +149,17 @@ namespace {
 // Every loop StripAccentsUtf8 may choose, checked wherever the processor can run it.
 class Utf8LoopTest : public ::testing::TestWithParam<utf8_kernels::Loop> {};
 
+// Both buffers hold exactly the text, so that the sanitizer build catches a step past them.
+void ExpectLoopMatchesTheReference(const utf8_kernels::Loop& loop, const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) {
+    const auto in = std::make_unique<char[]>(text.size());
+    const auto out = std::make_unique<char[]>(text.size());
+    std::copy(text.begin(), text.end(), in.get());
+    const std::size_t written = loop.fold(in.get(), text.size(), out.get());
+    ASSERT_EQ(std::string(out.get(), written), reference::StripAccentsUtf8(text)) << ::testing::PrintToString(text);
+  }
+}
+
 TEST_P(Utf8LoopTest, MatchesTheReferenceWithinTheInputsSize) {
   if (!GetParam().runsHere()) GTEST_SKIP() << "this processor cannot run it";
   // Lead bytes with trail bytes that fold to one letter, to two (Æ) or stay (ß), alone or at
@@ -156,14 +167,28 @@ TEST_P(Utf8LoopTest, MatchesTheReferenceWithinTheInputsSize) {
   const std::string bytes =
       "aZ @\n\xC3\xC3\x80\xA9\x86\x9F\xBF\xC0\xE3\x81\x82\xCC"
       "eAYy\xCC\x81\xA7\x88\x8A";
-  for (const std::string& text : RandomTexts(bytes, 19052002)) {
-    // Both buffers hold exactly the text, so that the sanitizer build catches a step past them.
-    const auto in = std::make_unique<char[]>(text.size());
-    const auto out = std::make_unique<char[]>(text.size());
-    std::copy(text.begin(), text.end(), in.get());
-    const std::size_t written = GetParam().fold(in.get(), text.size(), out.get());
-    ASSERT_EQ(std::string(out.get(), written), reference::StripAccentsUtf8(text)) << ::testing::PrintToString(text);
+  ExpectLoopMatchesTheReference(GetParam(), RandomTexts(bytes, 19052002));
+}
+
+// Text as most of it is, ASCII and letters that fold to one letter, with now and then a mark,
+// a letter folded otherwise or a stray byte: a loop's way for plain blocks meets each of them
+// at every place of a block, its first and last bytes included.
+TEST_P(Utf8LoopTest, MatchesTheReferenceOnMostlyPlainText) {
+  if (!GetParam().runsHere()) GTEST_SKIP() << "this processor cannot run it";
+  const std::vector<std::string> plain = {"a", "Z", " ", "e", "\xC3\xA9", "\xC3\x80", "\xC3\xA7", "\xC3\x9C"};
+  const std::vector<std::string> rare = {"\xCC\x81", "\xCC\x88", "\xC3\x86", "\xC3\xA6", "\xC3\x9F",
+                                         "\xC3\xBF", "\xC3\xB8", "\xC3\x97", "\xC3\xB7", "\xC3\xB0",
+                                         "\xCC",     "\xC3",     "\xA9"};
+  std::mt19937 random(20021905);
+  std::vector<std::string> texts;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(1 + random() % 8, 'a');
+    for (std::size_t pieces = random() % 150; pieces > 0; --pieces) {
+      text += random() % 40 == 0 ? rare[random() % rare.size()] : plain[random() % plain.size()];
+    }
+    texts.push_back(std::move(text));
   }
+  ExpectLoopMatchesTheReference(GetParam(), texts);
 }
 
 INSTANTIATE_TEST_SUITE_P(StripAccentsUtf8, Utf8LoopTest, ::testing::ValuesIn(utf8_kernels::Loops()),
