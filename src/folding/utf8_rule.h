@@ -58,6 +58,15 @@ inline char* FoldByteAt(const unsigned char* text, std::size_t i, std::size_t si
   return dst + 1;
 }
 
+// What FoldByteAt writes for a letter's lead byte and then its trail byte, at once.
+inline char* FoldLetter(unsigned char trail, char* dst) {
+  const unsigned char lead = kLeadBecomes[trail & 0x3F];
+  *dst = static_cast<char>(lead);
+  dst += lead != 0;
+  *dst = static_cast<char>(kTrailBecomes[trail & 0x3F]);
+  return dst + 1;
+}
+
 // True for the bytes whose fate the rule decides (lead bytes it looks at); every other byte
 // that follows none of them stays as it is.
 constexpr bool IsLookedAt(unsigned char b) { return b == kUtf8Lead || b == kUtf8MarkLead; }

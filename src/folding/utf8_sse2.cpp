@@ -37,9 +37,16 @@ ZUMARO_SSE2 inline char* FoldBlock(const unsigned char* text, std::size_t i, std
   unsigned pos = static_cast<unsigned>(__builtin_ctz(looked));
   char* d = dst + pos;
   for (;;) {
-    d = utf8::FoldByteAt(text, i + pos, size, d);
-    ++pos;
-    looked &= looked - 1;
+    // A letter within the block (its lead and trail bytes both looked at) goes in one step.
+    if (pos < 31 && src[pos] == kUtf8Lead && utf8::IsTrail(src[pos + 1])) {
+      d = utf8::FoldLetter(src[pos + 1], d);
+      looked &= ~(3u << pos);
+      pos += 2;
+    } else {
+      d = utf8::FoldByteAt(text, i + pos, size, d);
+      ++pos;
+      looked &= looked - 1;
+    }
     Copy32(src + pos, d);
     if (looked == 0) return d + (32 - pos);
     const auto next = static_cast<unsigned>(__builtin_ctz(looked));
