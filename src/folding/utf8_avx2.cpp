@@ -14,24 +14,20 @@ namespace {
 
 #define ZUMARO_AVX2 __attribute__((target("avx2,popcnt")))
 
-// For each set of eight bytes to keep (a bit each), the byte shuffle that moves them to the front
-// of the low half of 16 bytes, or of the high half; the other half's places are zero, so that
-// the shuffles for the two halves of 16 bytes combine by OR.
-struct alignas(16) HalfShuffle {
-  unsigned char from[16];
-};
-constexpr std::array<HalfShuffle, 256> Compactions(unsigned half) {
-  std::array<HalfShuffle, 256> table{};
+// For each set of eight bytes to keep (a bit each), the byte shuffle that moves them to the
+// front: for the low eight bytes of 16, and for the high eight.
+constexpr std::array<std::uint64_t, 256> Compactions(std::uint64_t from) {
+  std::array<std::uint64_t, 256> table{};
   for (unsigned keep = 0; keep < 256; ++keep) {
-    unsigned to = 8 * half;
-    for (unsigned from = 0; from < 8; ++from) {
-      if (keep & (1u << from)) table[keep].from[to++] = static_cast<unsigned char>(8 * half + from);
+    unsigned to = 0;
+    for (unsigned bit = 0; bit < 8; ++bit) {
+      if (keep & (1u << bit)) table[keep] |= (from + bit) << (8 * to++);
     }
   }
   return table;
 }
-constexpr std::array<HalfShuffle, 256> kLowCompactions = Compactions(0);
-constexpr std::array<HalfShuffle, 256> kHighCompactions = Compactions(1);
+constexpr std::array<std::uint64_t, 256> kLowCompactions = Compactions(0);
+constexpr std::array<std::uint64_t, 256> kHighCompactions = Compactions(8);
 
 // Indexed by a trail byte's low five bits: what a capital letter of the table and its small
 // letter (the same trail byte with bit 5 set) fold to, when that is one ASCII capital and the
@@ -85,22 +81,24 @@ ZUMARO_AVX2 inline __m256i LookUp(__m256i indexes, const Table64& table) {
   return _mm256_blendv_epi8(first, second, bit5);
 }
 
-// Writes the bytes of `bytes` whose bit in `keep` is set, in order; returns the next place.
-ZUMARO_AVX2 inline char* Compact16(__m128i bytes, unsigned keep, char* dst) {
-  const unsigned low = keep & 0xFF;
-  const unsigned high = (keep >> 8) & 0xFF;
-  const __m128i shuffle = _mm_or_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(kLowCompactions[low].from)),
-                                       _mm_load_si128(reinterpret_cast<const __m128i*>(kHighCompactions[high].from)));
-  const __m128i compacted = _mm_shuffle_epi8(bytes, shuffle);
+// Writes the bytes of `bytes` whose bit in `keep` is set: those of the low eight at `dst` and
+// those of the high eight at `middle`, where the first ones end.
+ZUMARO_AVX2 inline void Compact16(__m128i bytes, unsigned keep, char* dst, char* middle) {
+  const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kLowCompactions[keep & 0xFF]));
+  const __m128d shuffle =
+      _mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(&kHighCompactions[(keep >> 8) & 0xFF]));
+  const __m128i compacted = _mm_shuffle_epi8(bytes, _mm_castpd_si128(shuffle));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), compacted);
-  dst += __builtin_popcount(low);
-  _mm_storeh_pd(reinterpret_cast<double*>(dst), _mm_castsi128_pd(compacted));
-  return dst + __builtin_popcount(high);
+  _mm_storeh_pd(reinterpret_cast<double*>(middle), _mm_castsi128_pd(compacted));
 }
 
+// Writes the bytes of `bytes` whose bit in `keep` is set, in order; returns the next place.
+// Each quarter's place is counted from dst, so that the four stores wait on no other.
 ZUMARO_AVX2 inline char* Compact32(__m256i bytes, unsigned keep, char* dst) {
-  dst = Compact16(_mm256_castsi256_si128(bytes), keep & 0xFFFF, dst);
-  return Compact16(_mm256_extracti128_si256(bytes, 1), keep >> 16, dst);
+  Compact16(_mm256_castsi256_si128(bytes), keep, dst, dst + __builtin_popcount(keep & 0xFF));
+  Compact16(_mm256_extracti128_si256(bytes, 1), keep >> 16, dst + __builtin_popcount(keep & 0xFFFF),
+            dst + __builtin_popcount(keep & 0xFFFFFF));
+  return dst + __builtin_popcount(keep);
 }
 
 // Any block, by the whole rule.
