@@ -89,7 +89,7 @@ ZUMARO_AVX2 inline void Compact16(__m128i bytes, unsigned keep, char* dst, char*
       _mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(&kHighCompactions[(keep >> 8) & 0xFF]));
   const __m128i compacted = _mm_shuffle_epi8(bytes, _mm_castpd_si128(shuffle));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), compacted);
-  _mm_storeh_pd(reinterpret_cast<double*>(middle), _mm_castsi128_pd(compacted));
+  _mm_storeh_pi(reinterpret_cast<__m64*>(middle), _mm_castsi128_ps(compacted));
 }
 
 // Writes the bytes of `bytes` whose bit in `keep` is set, in order; returns the next place.
