@@ -3,6 +3,8 @@
 #   prose.txt      French prose: the Debian FAQ, the maintainers' guide and the manual pages
 #   words.txt      the French word list, dense in accents
 #   prose-64M.txt  prose.txt repeated to 64 MiB, for whole-process runs through a pipe
+#   large/         prose.txt and words.txt, each repeated to 64 MiB, larger than the caches:
+#                  ZUMARO_CORPUS=DIR/large runs the benchmarks on them
 set -euo pipefail
 out=${1:-"$(dirname "$0")/data"}
 mkdir -p "$out"
@@ -15,7 +17,13 @@ done
   find /usr/share/man/fr -name '*.gz' -print0 | sort -z | xargs -0 zcat | grep -v '^\.'
 } | iconv -f UTF-8 -t UTF-8 -c >"$out/prose.txt"
 cp /usr/share/dict/french "$out/words.txt"
-: >"$out/prose-64M.txt"
-while [ "$(stat -c %s "$out/prose-64M.txt")" -lt $((64 << 20)) ]; do cat "$out/prose.txt" >>"$out/prose-64M.txt"; done
-truncate -s $((64 << 20)) "$out/prose-64M.txt"
-ls -l "$out"
+repeat_to_64MiB() {
+  : >"$2"
+  while [ "$(stat -c %s "$2")" -lt $((64 << 20)) ]; do cat "$1" >>"$2"; done
+  truncate -s $((64 << 20)) "$2"
+}
+repeat_to_64MiB "$out/prose.txt" "$out/prose-64M.txt"
+mkdir -p "$out/large"
+cp "$out/prose-64M.txt" "$out/large/prose.txt"
+repeat_to_64MiB "$out/words.txt" "$out/large/words.txt"
+ls -l "$out" "$out/large"

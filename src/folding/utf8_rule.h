@@ -58,7 +58,7 @@ inline char* FoldByteAt(const unsigned char* text, std::size_t i, std::size_t si
   return dst + 1;
 }
 
-// What FoldByteAt writes for a letter's lead byte and then its trail byte, at once.
+// What FoldByteAt writes for kUtf8Lead and the trail byte after it, both at once.
 inline char* FoldLetter(unsigned char trail, char* dst) {
   const unsigned char lead = kLeadBecomes[trail & 0x3F];
   *dst = static_cast<char>(lead);
