@@ -49,12 +49,6 @@ constexpr std::array<unsigned char, 32> kCapitalFolds = [] {
   return table;
 }();
 
-// True for a trail byte whose letter kCapitalFolds leaves to the full rule.
-constexpr bool FoldsOtherwise(unsigned char trail) {
-  const unsigned i = trail & 0x1F;
-  return ((i < 16 ? kCapitalFolds[i] : kCapitalFolds[i] ^ kCapitalFolds[i - 16]) & 0x80) != 0;
-}
-
 // A 64-byte table, a quarter in each register, both lanes alike.
 struct Table64 {
   __m256i quarters[4];
@@ -128,13 +122,17 @@ ZUMARO_AVX2 inline char* FoldAnyBlock(const unsigned char* text, std::size_t i, 
 // Most blocks have no combining mark and only letters that kCapitalFolds folds; they take a
 // shorter way: one lookup of 32 entries, and every lead byte of a letter goes. A run of them
 // ends at the first block with anything else, which takes the whole rule.
+// A lead byte at a block's end is written as it is and taken back by the next block when a
+// trail byte starts it; where the run stops, such a lead byte is left to what comes next.
 ZUMARO_AVX2 inline char* FoldPlainBlocks(const unsigned char* text, std::size_t& i, std::size_t last, char* dst) {
+  if (text[i - 1] == kUtf8MarkLead) return dst;
   const __m256i lead = _mm256_set1_epi8(static_cast<char>(kUtf8Lead));
   const __m256i markLead = _mm256_set1_epi8(static_cast<char>(kUtf8MarkLead));
   const __m256i pastTrails = _mm256_set1_epi8(static_cast<char>(0xC0));  // 0x80..0xBF are below it, signed
   const auto* halves = reinterpret_cast<const __m128i*>(kCapitalFolds.data());
   const __m256i first = _mm256_broadcastsi128_si256(_mm_loadu_si128(halves));
   const __m256i second = _mm256_broadcastsi128_si256(_mm_loadu_si128(halves + 1));
+  unsigned wroteLastLead = 0;  // once a block of the run has written its last byte as it is
   for (; i <= last; i += 32) {
     const unsigned char* src = text + i;
     const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src - 1));
@@ -144,17 +142,17 @@ ZUMARO_AVX2 inline char* FoldPlainBlocks(const unsigned char* text, std::size_t&
     const __m256i capital = _mm256_xor_si256(_mm256_shuffle_epi8(first, index),
                                              _mm256_shuffle_epi8(second, _mm256_sub_epi8(index, _mm256_set1_epi8(16))));
     const __m256i trailFolded = _mm256_or_si256(capital, _mm256_and_si256(here, _mm256_set1_epi8(0x20)));
-    // A mark's lead byte, or a letter marked 0x80 (its top bit), ends the run; so does a
-    // mark's lead byte just before the block, or such a letter starting on its last byte.
+    // A mark's lead byte, or a letter marked 0x80 (its top bit), ends the run.
     const __m256i unusual = _mm256_or_si256(_mm256_cmpeq_epi8(here, markLead), _mm256_and_si256(isTrail, trailFolded));
-    const unsigned lastIsLead = src[31] == kUtf8Lead && utf8::IsTrail(src[32]);
-    if (_mm256_movemask_epi8(unusual) != 0 || src[-1] == kUtf8MarkLead ||
-        (lastIsLead != 0 && FoldsOtherwise(src[32]))) {
-      break;
-    }
-    const __m256i folded = _mm256_blendv_epi8(here, trailFolded, isTrail);
-    const unsigned leads = (static_cast<unsigned>(_mm256_movemask_epi8(isTrail)) >> 1) | lastIsLead << 31;
-    dst = Compact32(folded, ~leads, dst);
+    if (_mm256_movemask_epi8(unusual) != 0) break;
+    const auto trails = static_cast<unsigned>(_mm256_movemask_epi8(isTrail));
+    dst -= trails & wroteLastLead;
+    dst = Compact32(_mm256_blendv_epi8(here, trailFolded, isTrail), ~(trails >> 1), dst);
+    wroteLastLead = 1;
+  }
+  if (wroteLastLead != 0 && text[i - 1] == kUtf8Lead && utf8::IsTrail(text[i])) {
+    --i;
+    --dst;
   }
   return dst;
 }
