@@ -120,37 +120,62 @@ ZUMARO_AVX2 inline char* FoldAnyBlock(const unsigned char* text, std::size_t i, 
 }
 
 // Most blocks have no combining mark and only letters that kCapitalFolds folds; they take a
-// shorter way: one lookup of 32 entries, and every lead byte of a letter goes. A run of them
-// ends at the first block with anything else, which takes the whole rule.
-// A lead byte at a block's end is written as it is and taken back by the next block when a
-// trail byte starts it; where the run stops, such a lead byte is left to what comes next.
+// shorter way: one lookup of 32 entries, and every lead byte of a letter goes.
+struct PlainLookup {
+  __m256i lead, markLead, pastTrails, first, second;
+};
+
+ZUMARO_AVX2 inline PlainLookup LoadPlainLookup() {
+  const auto* halves = reinterpret_cast<const __m128i*>(kCapitalFolds.data());
+  return {_mm256_set1_epi8(static_cast<char>(kUtf8Lead)), _mm256_set1_epi8(static_cast<char>(kUtf8MarkLead)),
+          _mm256_set1_epi8(static_cast<char>(0xC0)),  // 0x80..0xBF are below it, signed
+          _mm256_broadcastsi128_si256(_mm_loadu_si128(halves)),
+          _mm256_broadcastsi128_si256(_mm_loadu_si128(halves + 1))};
+}
+
+struct PlainBlock {
+  __m256i here, isTrail, trailFolded;
+  __m256i unusual;  // a mark's lead byte, or a letter marked 0x80 (its top bit)
+};
+
+ZUMARO_AVX2 inline PlainBlock LookAtPlainBlock(const unsigned char* src, const PlainLookup& lookup) {
+  const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src - 1));
+  const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+  const __m256i isTrail =
+      _mm256_and_si256(_mm256_cmpeq_epi8(before, lookup.lead), _mm256_cmpgt_epi8(lookup.pastTrails, here));
+  const __m256i index = _mm256_and_si256(here, _mm256_set1_epi8(0x1F));
+  const __m256i capital =
+      _mm256_xor_si256(_mm256_shuffle_epi8(lookup.first, index),
+                       _mm256_shuffle_epi8(lookup.second, _mm256_sub_epi8(index, _mm256_set1_epi8(16))));
+  const __m256i trailFolded = _mm256_or_si256(capital, _mm256_and_si256(here, _mm256_set1_epi8(0x20)));
+  return {here, isTrail, trailFolded,
+          _mm256_or_si256(_mm256_cmpeq_epi8(here, lookup.markLead), _mm256_and_si256(isTrail, trailFolded))};
+}
+
+// Writes a plain block, every byte but the lead bytes of its letters. A lead byte at its end is
+// written as it is; the next block takes it back (`takeBack` 1) when a trail byte starts it.
+ZUMARO_AVX2 inline char* FoldPlainBlock(const PlainBlock& block, unsigned takeBack, char* dst) {
+  const auto trails = static_cast<unsigned>(_mm256_movemask_epi8(block.isTrail));
+  dst -= trails & takeBack;
+  return Compact32(_mm256_blendv_epi8(block.here, block.trailFolded, block.isTrail), ~(trails >> 1), dst);
+}
+
+// Plain blocks go in a run, two at a time, up to the first pair that holds another block;
+// the whole rule folds its first block. Where the run stops, a lead byte it wrote at its end
+// is left to what comes next, and so is a block that starts with a mark's trail byte.
 ZUMARO_AVX2 inline char* FoldPlainBlocks(const unsigned char* text, std::size_t& i, std::size_t last, char* dst) {
   if (text[i - 1] == kUtf8MarkLead) return dst;
-  const __m256i lead = _mm256_set1_epi8(static_cast<char>(kUtf8Lead));
-  const __m256i markLead = _mm256_set1_epi8(static_cast<char>(kUtf8MarkLead));
-  const __m256i pastTrails = _mm256_set1_epi8(static_cast<char>(0xC0));  // 0x80..0xBF are below it, signed
-  const auto* halves = reinterpret_cast<const __m128i*>(kCapitalFolds.data());
-  const __m256i first = _mm256_broadcastsi128_si256(_mm_loadu_si128(halves));
-  const __m256i second = _mm256_broadcastsi128_si256(_mm_loadu_si128(halves + 1));
-  unsigned wroteLastLead = 0;  // once a block of the run has written its last byte as it is
-  for (; i <= last; i += 32) {
-    const unsigned char* src = text + i;
-    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src - 1));
-    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
-    const __m256i isTrail = _mm256_and_si256(_mm256_cmpeq_epi8(before, lead), _mm256_cmpgt_epi8(pastTrails, here));
-    const __m256i index = _mm256_and_si256(here, _mm256_set1_epi8(0x1F));
-    const __m256i capital = _mm256_xor_si256(_mm256_shuffle_epi8(first, index),
-                                             _mm256_shuffle_epi8(second, _mm256_sub_epi8(index, _mm256_set1_epi8(16))));
-    const __m256i trailFolded = _mm256_or_si256(capital, _mm256_and_si256(here, _mm256_set1_epi8(0x20)));
-    // A mark's lead byte, or a letter marked 0x80 (its top bit), ends the run.
-    const __m256i unusual = _mm256_or_si256(_mm256_cmpeq_epi8(here, markLead), _mm256_and_si256(isTrail, trailFolded));
-    if (_mm256_movemask_epi8(unusual) != 0) break;
-    const auto trails = static_cast<unsigned>(_mm256_movemask_epi8(isTrail));
-    dst -= trails & wroteLastLead;
-    dst = Compact32(_mm256_blendv_epi8(here, trailFolded, isTrail), ~(trails >> 1), dst);
-    wroteLastLead = 1;
+  const PlainLookup lookup = LoadPlainLookup();
+  unsigned ranBefore = 0;
+  for (; i + 32 <= last; i += 64) {
+    const PlainBlock first = LookAtPlainBlock(text + i, lookup);
+    const PlainBlock second = LookAtPlainBlock(text + i + 32, lookup);
+    if (_mm256_movemask_epi8(_mm256_or_si256(first.unusual, second.unusual)) != 0) break;
+    dst = FoldPlainBlock(first, ranBefore, dst);
+    dst = FoldPlainBlock(second, 1, dst);
+    ranBefore = 1;
   }
-  if (wroteLastLead != 0 && text[i - 1] == kUtf8Lead && utf8::IsTrail(text[i])) {
+  if (ranBefore != 0 && text[i - 1] == kUtf8Lead && utf8::IsTrail(text[i])) {
     --i;
     --dst;
   }

@@ -188,6 +188,13 @@ TEST_P(Utf8LoopTest, MatchesTheReferenceOnMostlyPlainText) {
     }
     texts.push_back(std::move(text));
   }
+  // And each rare piece at every place of the first blocks, after a letter and before a long
+  // plain text.
+  std::string plainText;
+  while (plainText.size() < 160) plainText += plain[plainText.size() % plain.size()];
+  for (const std::string& piece : rare) {
+    for (std::size_t at = 0; at < 100; ++at) texts.push_back(std::string(at, 'a') + piece + plainText);
+  }
   ExpectLoopMatchesTheReference(GetParam(), texts);
 }
 
