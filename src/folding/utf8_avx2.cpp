@@ -175,7 +175,7 @@ ZUMARO_AVX2 inline char* FoldPlainBlocks(const unsigned char* text, std::size_t&
     dst = FoldPlainBlock(second, 1, dst);
     ranBefore = 1;
   }
-  if (ranBefore != 0 && text[i - 1] == kUtf8Lead && utf8::IsTrail(text[i])) {
+  if (ranBefore != 0 && utf8::IsLetter(text[i - 1], text[i])) {
     --i;
     --dst;
   }

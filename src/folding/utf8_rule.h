@@ -11,6 +11,8 @@
 namespace zumaro::utf8 {
 
 constexpr bool IsTrail(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
+// True for the two bytes of a letter of the table.
+constexpr bool IsLetter(unsigned char lead, unsigned char trail) { return lead == kUtf8Lead && IsTrail(trail); }
 
 // Indexed by a trail byte's low six bits, that is by the letter less U+00C0: what the lead
 // byte becomes (0 where it goes) and what the trail byte becomes.
@@ -43,12 +45,12 @@ inline char* FoldByteAt(const unsigned char* text, std::size_t i, std::size_t si
   }
   const unsigned char prev = i > 0 ? text[i - 1] : 0;
   const unsigned char next = i + 1 < size ? text[i + 1] : 0;
-  if (b == kUtf8Lead && IsTrail(next)) {
+  if (IsLetter(b, next)) {
     const unsigned char lead = kLeadBecomes[next & 0x3F];
     if (lead != 0) *dst++ = static_cast<char>(lead);
     return dst;
   }
-  if (prev == kUtf8Lead && IsTrail(b)) {
+  if (IsLetter(prev, b)) {
     *dst = static_cast<char>(kTrailBecomes[b & 0x3F]);
     return dst + 1;
   }

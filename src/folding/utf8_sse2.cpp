@@ -38,7 +38,7 @@ ZUMARO_SSE2 inline char* FoldBlock(const unsigned char* text, std::size_t i, std
   char* d = dst + pos;
   for (;;) {
     // A letter within the block (its lead and trail bytes both looked at) goes in one step.
-    if (pos < 31 && src[pos] == kUtf8Lead && utf8::IsTrail(src[pos + 1])) {
+    if (pos < 31 && utf8::IsLetter(src[pos], src[pos + 1])) {
       d = utf8::FoldLetter(src[pos + 1], d);
       looked &= ~(3u << pos);
       pos += 2;
