@@ -2,8 +2,8 @@
 # Installs what is missing, builds everything and runs every test: the format check, the unit
 # and end-to-end tests of the Linux build (X11 and Wayland), the Debian package's lint, the
 # same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each
-# fuzz target, the checks of the 32-bit Zumaro.exe, and the x86_64 Windows build's tests
-# under Wine.
+# fuzz target, the checks of the 32-bit Zumaro.exe, the unit tests as a 32-bit program under
+# qemu-i386, and the x86_64 Windows build's tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -34,6 +34,12 @@ cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw
   -DZUMARO_WERROR=ON -DZUMARO_TESTS=ON >/dev/null
 cmake --build build-win32 -j "$jobs"
 bash tests/e2e/windows_exe_check.sh build-win32/src/Zumaro.exe
+
+echo "== the platform-free code as a 32-bit program, under qemu-i386 with AVX2 and without SSE"
+cmake -S . -B build-i686 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-i686.cmake -DZUMARO_WERROR=ON \
+  -DZUMARO_GUI=OFF >/dev/null
+cmake --build build-i686 -j "$jobs" --target zumaro_tests
+ctest --test-dir build-i686 --output-on-failure -j "$jobs"
 
 echo "== Windows: the same source built for x86_64, tested under Wine"
 cmake -S . -B build-win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
