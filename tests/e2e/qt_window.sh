@@ -176,6 +176,14 @@ check "a Latin-1 text is read letter for letter and converted" "Noel a lecole" "
 xdotool windowactivate --sync "$window" key alt+k
 check "and Unkill gives it back" "Noël à lécole" "$(await_clipboard "Noël à lécole" 3)"
 
+# Letters written decomposed, a letter then a combining mark, as some systems copy them: they
+# are converted like the others, and Unkill gives back what was copied.
+decomposed=$'E\xcc\x81le\xcc\x80ve a\xcc\x80 Noe\xcc\x88l'
+copy "@]}$decomposed"
+check "decomposed letters are converted" "Eleve a Noel" "$(await_clipboard "Eleve a Noel" 3)"
+xdotool windowactivate --sync "$window" key alt+k
+check "and Unkill gives them back decomposed" "$decomposed" "$(await_clipboard "$decomposed" 3)"
+
 # A large text sent in pieces (INCR) is converted whole; an owner that dies in the middle is
 # told once, and nothing is written.
 strip=$(dirname "$zumaro")/zumaro-strip

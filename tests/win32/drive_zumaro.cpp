@@ -421,6 +421,10 @@ int wmain(int argc, wchar_t** argv) {
   CheckEqual("Alt+K converts again", L"Ca coute 3 X 4 € — Ελληνικά",
              Clipboard::Await(self, L"Ca coute 3 X 4 € — Ελληνικά", 3000));
 
+  // Letters written decomposed, a letter then a combining mark, are converted like the others.
+  Clipboard::Set(self, L"@]}E\u0301le\u0300ve a\u0300 Noe\u0308l");
+  CheckEqual("decomposed letters are converted", L"Eleve a Noel", Clipboard::Await(self, L"Eleve a Noel", 3000));
+
   // Another program copies a text and keeps the clipboard open: the tick waits, and converts
   // once it is free. The text is written with the clipboard held, so that no tick can read it
   // before it is busy.
