@@ -95,6 +95,22 @@ ZUMARO_AVX2 inline char* Compact32(__m256i bytes, unsigned keep, char* dst) {
   return dst + __builtin_popcount(keep);
 }
 
+// The bytes that make up the letters of the table, in registers.
+struct LetterBytes {
+  __m256i lead, pastTrails;
+};
+
+ZUMARO_AVX2 inline LetterBytes LoadLetterBytes() {
+  return {_mm256_set1_epi8(static_cast<char>(kUtf8Lead)),
+          _mm256_set1_epi8(static_cast<char>(0xC0))};  // 0x80..0xBF are below it, signed
+}
+
+// utf8::IsLetter for each byte of `leads` and the byte of `trails` at its place: all ones where
+// they are the two bytes of a letter.
+ZUMARO_AVX2 inline __m256i IsLetter(__m256i leads, __m256i trails, const LetterBytes& letter) {
+  return _mm256_and_si256(_mm256_cmpeq_epi8(leads, letter.lead), _mm256_cmpgt_epi8(letter.pastTrails, trails));
+}
+
 // Any block, by the whole rule.
 ZUMARO_AVX2 inline char* FoldAnyBlock(const unsigned char* text, std::size_t i, std::size_t size, char* dst) {
   const unsigned char* src = text + i;
@@ -106,10 +122,9 @@ ZUMARO_AVX2 inline char* FoldAnyBlock(const unsigned char* text, std::size_t i, 
   if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(here, markLead), _mm256_cmpeq_epi8(before, markLead)))) {
     return utf8::FoldBytes(text, i, i + 32, size, dst);
   }
-  const __m256i lead = _mm256_set1_epi8(static_cast<char>(kUtf8Lead));
-  const __m256i pastTrails = _mm256_set1_epi8(static_cast<char>(0xC0));  // 0x80..0xBF are below it, signed
-  const __m256i isLead = _mm256_and_si256(_mm256_cmpeq_epi8(here, lead), _mm256_cmpgt_epi8(pastTrails, after));
-  const __m256i isTrail = _mm256_and_si256(_mm256_cmpeq_epi8(before, lead), _mm256_cmpgt_epi8(pastTrails, here));
+  const LetterBytes letter = LoadLetterBytes();
+  const __m256i isLead = IsLetter(here, after, letter);
+  const __m256i isTrail = IsLetter(before, here, letter);
   const Table64 leadBecomes = LoadTable(utf8::kLeadBecomes);
   const Table64 trailBecomes = LoadTable(utf8::kTrailBecomes);
   const __m256i leadFolded = LookUp(after, leadBecomes);
@@ -122,13 +137,13 @@ ZUMARO_AVX2 inline char* FoldAnyBlock(const unsigned char* text, std::size_t i, 
 // Most blocks have no combining mark and only letters that kCapitalFolds folds; they take a
 // shorter way: one lookup of 32 entries, and every lead byte of a letter goes.
 struct PlainLookup {
-  __m256i lead, markLead, pastTrails, first, second;
+  LetterBytes letter;
+  __m256i markLead, first, second;
 };
 
 ZUMARO_AVX2 inline PlainLookup LoadPlainLookup() {
   const auto* halves = reinterpret_cast<const __m128i*>(kCapitalFolds.data());
-  return {_mm256_set1_epi8(static_cast<char>(kUtf8Lead)), _mm256_set1_epi8(static_cast<char>(kUtf8MarkLead)),
-          _mm256_set1_epi8(static_cast<char>(0xC0)),  // 0x80..0xBF are below it, signed
+  return {LoadLetterBytes(), _mm256_set1_epi8(static_cast<char>(kUtf8MarkLead)),
           _mm256_broadcastsi128_si256(_mm_loadu_si128(halves)),
           _mm256_broadcastsi128_si256(_mm_loadu_si128(halves + 1))};
 }
@@ -141,8 +156,7 @@ struct PlainBlock {
 ZUMARO_AVX2 inline PlainBlock LookAtPlainBlock(const unsigned char* src, const PlainLookup& lookup) {
   const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src - 1));
   const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
-  const __m256i isTrail =
-      _mm256_and_si256(_mm256_cmpeq_epi8(before, lookup.lead), _mm256_cmpgt_epi8(lookup.pastTrails, here));
+  const __m256i isTrail = IsLetter(before, here, lookup.letter);
   const __m256i index = _mm256_and_si256(here, _mm256_set1_epi8(0x1F));
   const __m256i capital =
       _mm256_xor_si256(_mm256_shuffle_epi8(lookup.first, index),
