@@ -24,6 +24,6 @@ repeat_to_64MiB() {
 }
 repeat_to_64MiB "$out/prose.txt" "$out/prose-64M.txt"
 mkdir -p "$out/large"
-cp "$out/prose-64M.txt" "$out/large/prose.txt"
+ln -f "$out/prose-64M.txt" "$out/large/prose.txt"
 repeat_to_64MiB "$out/words.txt" "$out/large/words.txt"
 ls -l "$out" "$out/large"
