@@ -134,8 +134,8 @@ int main(int argc, char** argv) {
 #endif
   // On X11 what other programs copy is read on a connection of its own, without blocking the
   // window.
-  std::unique_ptr<zumaro::qt::X11ClipboardReader> reader;
-  if (QGuiApplication::platformName() == "xcb") reader = zumaro::qt::X11ClipboardReader::Connect(worker, arrived);
+  std::unique_ptr<zumaro::x11::X11ClipboardReader> reader;
+  if (QGuiApplication::platformName() == "xcb") reader = zumaro::x11::X11ClipboardReader::Connect(worker, arrived);
   zumaro::qt::QtClipboard clipboard(reader.get());
   zumaro::qt::Form1 form1(clipboard, store, worker);
   window = &form1;

@@ -5,6 +5,7 @@
 #include "window/form.h"
 #include "window/form_frame.h"
 #include "window/modal_boxes.h"
+#include "window/settings_store.h"
 #include "window/worker.h"
 
 namespace zumaro {

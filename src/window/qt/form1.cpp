@@ -15,8 +15,8 @@
 #include <algorithm>
 
 #include "window/qt/qt_text.h"
-#include "window/qt/x11_window_state.h"
 #include "window/texts.h"
+#include "window/x11/x11_window_state.h"
 
 namespace zumaro::qt {
 namespace {
@@ -86,7 +86,7 @@ Form1::Form1(Clipboard& clipboard, SettingsStore& store, Worker& worker)
   busyTimer_.setInterval(ConversionCycle::kBusyRetryMs);
   connect(&busyTimer_, &QTimer::timeout, this, [this] { tick(); });
 
-  SkipTaskbar(*this);
+  x11::SkipTaskbar(*this);
   const auto followScreen = [this](QScreen* screen) {
     connect(screen, &QScreen::availableGeometryChanged, this, [this] { events_.screensChanged(); });
   };
@@ -163,7 +163,7 @@ void Form1::messageBox(std::u16string_view prompt, MessageIcon icon, std::u16str
 }
 
 QMargins Form1::frameMargins() const {
-  if (const std::optional<QMargins> extents = FrameExtents(*this)) {
+  if (const std::optional<QMargins> extents = x11::FrameExtents(*this)) {
     // The window manager counts in the screen's pixels, Qt's geometry in scaled ones.
     const qreal ratio = devicePixelRatioF();
     return {qRound(extents->left() / ratio), qRound(extents->top() / ratio), qRound(extents->right() / ratio),
@@ -215,7 +215,7 @@ void Form1::setText1Rect(const PixelRect& rect) {
 }
 
 void Form1::stayOnTop() {
-  KeepAbove(*this);
+  x11::KeepAbove(*this);
   raise();
 }
 

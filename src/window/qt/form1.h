@@ -7,6 +7,7 @@
 #include "window/form.h"
 #include "window/form1_events.h"
 #include "window/form_frame.h"
+#include "window/settings_store.h"
 #include "window/worker.h"
 
 class QAction;

@@ -20,14 +20,14 @@ std::string_view BytesOf(const QByteArray& data) { return {data.constData(), sta
 
 }  // namespace
 
-QtClipboard::QtClipboard(X11ClipboardReader* reader) : reader_(reader) {
+QtClipboard::QtClipboard(x11::X11ClipboardReader* reader) : reader_(reader) {
   QObject::connect(&SystemClipboard(), &QClipboard::dataChanged, &connections_, [this] { ++changes_; });
 }
 
 bool QtClipboard::readsOwnText() const { return reader_ == nullptr || SystemClipboard().ownsClipboard(); }
 
-X11ClipboardReader::Look& QtClipboard::look() {
-  X11ClipboardReader::Look* look = reader_->look(changes_);
+x11::X11ClipboardReader::Look& QtClipboard::look() {
+  x11::X11ClipboardReader::Look* look = reader_->look(changes_);
   if (look == nullptr) throw ClipboardPending();
   if (look->failure) throw Failure(*look->failure);
   return *look;
@@ -43,7 +43,7 @@ std::u16string QtClipboard::text() {
   if (!readsOwnText()) {
     if (look().textTaken) reader_->forget();
     // Handed over rather than copied: the text may be tens of MiB.
-    X11ClipboardReader::Look& seen = look();
+    x11::X11ClipboardReader::Look& seen = look();
     seen.textTaken = true;
     return std::move(seen.text);
   }

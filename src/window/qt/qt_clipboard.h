@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "window/clipboard.h"
-#include "window/qt/x11_clipboard_reader.h"
 #include "window/written_text.h"
+#include "window/x11/x11_clipboard_reader.h"
 
 class QMimeData;
 
@@ -16,7 +16,7 @@ namespace zumaro::qt {
 // tool's own text is always read where Qt keeps it.
 class QtClipboard : public Clipboard {
  public:
-  explicit QtClipboard(X11ClipboardReader* reader = nullptr);
+  explicit QtClipboard(x11::X11ClipboardReader* reader = nullptr);
 
   std::uint64_t sequence() override { return changes_; }
   bool hasText() override;
@@ -30,9 +30,9 @@ class QtClipboard : public Clipboard {
 
  private:
   bool readsOwnText() const;
-  X11ClipboardReader::Look& look();
+  x11::X11ClipboardReader::Look& look();
 
-  X11ClipboardReader* reader_;
+  x11::X11ClipboardReader* reader_;
   // What the program put on the clipboard last, to know it again there.
   const QMimeData* written_ = nullptr;
   WrittenText writtenText_;

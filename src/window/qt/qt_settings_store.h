@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-#include "window/form_frame.h"
+#include "window/settings_store.h"
 
 namespace zumaro::qt {
 

@@ -8,6 +8,7 @@
 #include "window/form.h"
 #include "window/form1_events.h"
 #include "window/form_frame.h"
+#include "window/settings_store.h"
 #include "window/win32/handles.h"
 #include "window/win32/win32_clipboard.h"
 #include "window/win32/win32_worker.h"

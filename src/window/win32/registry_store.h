@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/form_frame.h"
+#include "window/settings_store.h"
 
 namespace zumaro::win32 {
 

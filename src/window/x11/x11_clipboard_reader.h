@@ -14,7 +14,7 @@
 #include "window/clipboard_conventions.h"
 #include "window/worker.h"
 
-namespace zumaro::qt {
+namespace zumaro::x11 {
 
 // What another program holds on the X11 CLIPBOARD: whether it offers text, whether a password
 // manager marked it, and the text as the owner's own bytes, so that bytes which are not UTF-8
@@ -104,4 +104,4 @@ class X11ClipboardReader {
   Look look_;
 };
 
-}  // namespace zumaro::qt
+}  // namespace zumaro::x11

@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace zumaro::qt {
+namespace zumaro::x11 {
 
 // Window-manager states that Qt does not set by itself on X11. Each does nothing on other
 // platforms.
@@ -21,4 +21,4 @@ void KeepAbove(QWidget& window);
 // time: Qt's own frame margins may keep the value from before the window was framed.
 std::optional<QMargins> FrameExtents(const QWidget& window);
 
-}  // namespace zumaro::qt
+}  // namespace zumaro::x11

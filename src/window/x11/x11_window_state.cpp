@@ -1,4 +1,4 @@
-#include "window/qt/x11_window_state.h"
+#include "window/x11/x11_window_state.h"
 
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace zumaro::qt {
+namespace zumaro::x11 {
 namespace {
 
 constexpr uint32_t kNetWmStateAdd = 1;
@@ -105,4 +105,4 @@ std::optional<QMargins> FrameExtents(const QWidget& window) {
   return extents;
 }
 
-}  // namespace zumaro::qt
+}  // namespace zumaro::x11

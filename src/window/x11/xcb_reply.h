@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace zumaro::qt {
+namespace zumaro::x11 {
 
 struct FreeXcbReply {
   void operator()(void* reply) const { std::free(reply); }
@@ -13,4 +13,4 @@ struct FreeXcbReply {
 template <typename T>
 using XcbReply = std::unique_ptr<T, FreeXcbReply>;
 
-}  // namespace zumaro::qt
+}  // namespace zumaro::x11

@@ -1,4 +1,4 @@
-#include "window/qt/x11_clipboard_reader.h"
+#include "window/x11/x11_clipboard_reader.h"
 
 #include <QMetaObject>
 #include <algorithm>
@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "window/clipboard_conventions.h"
-#include "window/qt/xcb_reply.h"
 #include "window/texts.h"
 #include "window/utf8_text.h"
+#include "window/x11/xcb_reply.h"
 
-namespace zumaro::qt {
+namespace zumaro::x11 {
 namespace {
 
 std::vector<xcb_atom_t> InternAtoms(xcb_connection_t* connection, const std::vector<std::string>& names) {
@@ -308,4 +308,4 @@ void X11ClipboardReader::fail(std::u16string_view description) {
   finish();
 }
 
-}  // namespace zumaro::qt
+}  // namespace zumaro::x11
