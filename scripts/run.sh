@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 zumaro_install "${ZUMARO_BUILD_PACKAGES[@]}"
-cmake -S . -B build -G Ninja -DZUMARO_TESTS=OFF >/dev/null
+# The main build without its tests, whose packages only scripts/test.sh installs.
+cmake --preset default -DZUMARO_TESTS=OFF -DZUMARO_WERROR=OFF >/dev/null
 cmake --build build
 if [ -x build/src/zumaro ]; then
   exec build/src/zumaro "$@"

@@ -14,7 +14,7 @@ echo "== format"
 find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
 
 echo "== build and test"
-cmake -S . -B build -G Ninja -DZUMARO_WERROR=ON -DZUMARO_TESTS=ON >/dev/null
+cmake --preset default >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
@@ -22,7 +22,7 @@ echo "== the Debian package"
 bash tests/e2e/package_check.sh build
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZUMARO_WERROR=ON -DZUMARO_SANITIZE=ON -DZUMARO_GUI=OFF >/dev/null
+cmake --preset asan >/dev/null
 cmake --build build-asan -j "$jobs" --target zumaro_tests zumaro-strip
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
@@ -30,19 +30,16 @@ echo "== fuzzing, briefly (scripts/fuzz.sh SECONDS for a long run)"
 bash scripts/fuzz.sh 15
 
 echo "== Windows: the 32-bit Zumaro.exe, with its tests built (they run from the x86_64 build)"
-cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-i686.cmake \
-  -DZUMARO_WERROR=ON -DZUMARO_TESTS=ON >/dev/null
+cmake --preset win32 >/dev/null
 cmake --build build-win32 -j "$jobs"
 bash tests/e2e/windows_exe_check.sh build-win32/src/Zumaro.exe
 
 echo "== the platform-free code as a 32-bit program, under qemu-i386 with AVX2 and without SSE"
-cmake -S . -B build-i686 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-i686.cmake -DZUMARO_WERROR=ON \
-  -DZUMARO_GUI=OFF >/dev/null
+cmake --preset i686 >/dev/null
 cmake --build build-i686 -j "$jobs" --target zumaro_tests
 ctest --test-dir build-i686 --output-on-failure -j "$jobs"
 
 echo "== Windows: the same source built for x86_64, tested under Wine"
-cmake -S . -B build-win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
-  -DZUMARO_WERROR=ON -DZUMARO_TESTS=ON >/dev/null
+cmake --preset win64 >/dev/null
 cmake --build build-win64 -j "$jobs"
 bash tests/e2e/wine_window.sh build-win64 build/e2e-artifacts
