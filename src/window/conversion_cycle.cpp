@@ -48,79 +48,100 @@ std::u16string_view WithoutPrefixes(std::u16string_view text) {
   return text;
 }
 
-ConversionCycle::ConversionCycle(Clipboard& clipboard, Form& form, ModalBoxes& boxes, Worker& worker)
-    : clipboard_(clipboard), form_(form), boxes_(boxes), worker_(worker) {}
+ConversionCycle::ConversionCycle(Clipboard& clipboard, Form& form, ModalBoxes& boxes, Worker& worker,
+                                 Scheduler& scheduler)
+    : clipboard_(clipboard), form_(form), boxes_(boxes), worker_(worker), scheduler_(scheduler) {}
 
-void ConversionCycle::tick() noexcept {
+ConversionCycle::~ConversionCycle() { scheduler_.cancel(); }
+
+ConversionCycle::Phase ConversionCycle::phase() const {
+  if (!job_) return Phase::Watching;
+  return job_->ready ? Phase::Writing : Phase::Preparing;
+}
+
+void ConversionCycle::drive() noexcept {
   // The platform may report the cycle's own write while it is under way.
   if (running_) return;
-  if (job_ && job_->ready) finishJob();
-  // Still on the worker, or waiting for a busy clipboard.
-  if (job_) return;
-  look();
-  // A worker may be done at once.
-  if (job_ && job_->ready) finishJob();
+  if (phase() == Phase::Writing) finishJob();
+  if (phase() == Phase::Watching) {
+    if (command_ && clipboard_.sequence() != *command_) {
+      // The user copied something else while the command waited for the clipboard.
+      command_.reset();
+      readTries_ = {};
+    }
+    if (!command_) {
+      look();
+    } else if (!boxes_.anyOpen()) {
+      runCommand();
+    }
+  }
+  scheduleRetry();
+}
+
+void ConversionCycle::command() noexcept {
+  // A platform may deliver the command again from inside one of the cycle's boxes.
+  if (boxes_.anyOpen() || running_ || phase() != Phase::Watching) return;
+  command_ = clipboard_.sequence();
+  readTries_ = {};
+  drive();
+}
+
+void ConversionCycle::scheduleRetry() noexcept {
+  try {
+    if (readTries_.count > 0 || writeTries_.count > 0) {
+      scheduler_.runAfter(kBusyRetryMs, lifetime_.guard([this] { drive(); }));
+    } else {
+      scheduler_.cancel();
+    }
+  } catch (...) {
+    // Without a retry, the step is tried again at the next tick.
+  }
 }
 
 void ConversionCycle::look() {
-  if (commandPending_) {
-    // A command waits for the clipboard it was given; a copy made meanwhile cancels it.
-    if (clipboard_.sequence() == pendingSequence_) {
-      command();
-      return;
-    }
-    commandPending_ = false;
-    busyAttempts_ = 0;
-  }
   {
     const RunningFlag running(running_);
     try {
-      if (clipboard_.sequence() == givenUpSequence_) return;
+      if (clipboard_.sequence() == watch_.givenUp) return;
       std::optional<std::u16string> newText = readNewText();
+      readTries_ = {};
       if (!newText) return;
       std::u16string& text = *newText;
       const std::size_t prefixLength = text.size() - WithoutPrefixes(text).size();
       if (prefixLength == 0) {
-        refusedText_.reset();
+        watch_.refusedText.reset();
         show(std::move(text));
       } else if (prefixLength == text.size()) {
         show({});
         // The prefix alone is refused once, however often the clipboard reports it.
-        if (refusedText_ == text) return;
-        refusedText_ = std::move(text);
+        if (watch_.refusedText == text) return;
+        watch_.refusedText = std::move(text);
         refuse();
       } else {
         // A prefixed text is always a new message to convert, even while an older one is pending.
-        refusedText_.reset();
-        trapped([&] { convert(std::move(text), prefixLength); });
+        watch_.refusedText.reset();
+        trapped(readTries_, [&] { convert(std::move(text), prefixLength); });
       }
     } catch (const ClipboardPending&) {
       // Read once it has come.
     } catch (const ClipboardBusy&) {
       // Read again soon, for a while, then only at the timer's pace until it can be read or
       // changes; a tick's read is never a failure to tell.
-      if (clipboard_.sequence() != slowSequence_ && ++busyAttempts_ >= kBusyAttempts) {
-        busyAttempts_ = 0;
-        slowSequence_ = clipboard_.sequence();
-      }
+      if (clipboard_.sequence() != watch_.slow && readTries_.exhausted()) watch_.slow = clipboard_.sequence();
     } catch (...) {
       // Told once, and read again when the clipboard changes: reading it at every tick could
       // cost seconds each time.
-      givenUpSequence_ = clipboard_.sequence();
+      watch_.givenUp = clipboard_.sequence();
       dueBox_ = DueBox{FailureInHand(), texts::kCommandFailureTitle};
     }
   }
   showDueBox();
 }
 
-void ConversionCycle::command() noexcept {
-  // A platform may deliver the command again from inside one of the cycle's boxes.
-  if (boxes_.anyOpen() || running_ || job_) return;
-  commandPending_ = false;
+void ConversionCycle::runCommand() {
   {
     const RunningFlag running(running_);
-    pendingSequence_ = clipboard_.sequence();
-    commandPending_ = !trapped([&] {
+    const bool over = trapped(readTries_, [&] {
       mirrorNewText();
       if (clipboard_.hasText() && clipboard_.isSecret()) {
         // A password manager's secret is never replaced, not even by the saved original.
@@ -134,17 +155,17 @@ void ConversionCycle::command() noexcept {
         convert(takeTextToConvert(), 0);
       }
     });
+    if (over) command_.reset();
   }
   showDueBox();
-  if (job_ && job_->ready) finishJob();
 }
 
 std::optional<std::u16string> ConversionCycle::readNewText() {
   const std::uint64_t sequence = clipboard_.sequence();
-  if (sequence == seenSequence_) return std::nullopt;
+  if (sequence == watch_.seen) return std::nullopt;
   std::optional<std::u16string> text;
   if (clipboard_.hasText() && !clipboard_.isSecret()) text = clipboard_.text();
-  seenSequence_ = sequence;
+  watch_.seen = sequence;
   return text;
 }
 
@@ -157,24 +178,24 @@ void ConversionCycle::mirrorNewText() {
 }
 
 void ConversionCycle::show(std::u16string text) {
-  mirrored_ = std::move(text);
-  std::u16string shown(ShownPart(mirrored_));
-  const bool cut = shown.size() < mirrored_.size();
+  mirror_.whole = std::move(text);
+  std::u16string shown(ShownPart(mirror_.whole));
+  const bool cut = shown.size() < mirror_.whole.size();
   if (cut) shown += texts::kTextCut;
   // Rewriting the same text would throw away the user's scroll position and selection.
   if (form_.text1() != shown) form_.setText1(shown);
-  if (text1ReadOnly_ != cut) {
+  if (mirror_.readOnly != cut) {
     form_.setText1ReadOnly(cut);
-    text1ReadOnly_ = cut;
+    mirror_.readOnly = cut;
   }
-  shown_ = std::move(shown);
+  mirror_.shown = std::move(shown);
 }
 
 std::u16string ConversionCycle::takeTextToConvert() {
   // What the user typed into Text1 is converted as it stands; else the whole mirrored text,
   // which the conversion shows again.
   std::u16string text1 = form_.text1();
-  return text1 == shown_ || text1ReadOnly_ ? std::move(mirrored_) : text1;
+  return text1 == mirror_.shown || mirror_.readOnly ? std::move(mirror_.whole) : text1;
 }
 
 void ConversionCycle::refuse() {
@@ -222,17 +243,16 @@ void ConversionCycle::startJob(bool restoring, std::u16string text, std::size_t 
       },
       lifetime_.guard([this, job] {
         job->ready = true;
-        // Done at once, the step that began the job writes it once it is over.
-        if (job == job_ && !running_) tick();
+        if (job == job_) drive();
       }));
   job_ = std::move(job);
 }
 
-void ConversionCycle::finishJob() noexcept {
+void ConversionCycle::finishJob() {
   {
     const RunningFlag running(running_);
     WriteJob& job = *job_;
-    if (trapped([&] { writeJob(job); })) {
+    if (trapped(writeTries_, [&] { writeJob(job); })) {
       // A conversion that failed leaves Text1 showing what the clipboard still holds.
       if (!job.restoring && !job.dropped && !job.original.empty()) show(std::move(job.original));
       job_.reset();
@@ -277,22 +297,21 @@ bool ConversionCycle::write(std::u16string_view text, PreparedText* prepared) {
     // Busy right after the write: whether it took is not known.
   }
   if (holds == false) throw Failure(std::u16string(texts::kWriteRefused));
-  seenSequence_ = clipboard_.sequence();
+  watch_.seen = clipboard_.sequence();
   return holds.has_value();
 }
 
 template <typename Step>
-bool ConversionCycle::trapped(Step step) {
+bool ConversionCycle::trapped(BusyTries& tries, Step step) {
   std::u16string description;
   try {
     step();
-    busyAttempts_ = 0;
+    tries = {};
     return true;
   } catch (const ClipboardPending&) {
     return false;
   } catch (const ClipboardBusy& busy) {
-    if (++busyAttempts_ < kBusyAttempts) return false;
-    busyAttempts_ = 0;
+    if (!tries.exhausted()) return false;
     description = std::u16string(texts::kClipboardBusy) + busy.description();
   } catch (...) {
     description = FailureInHand();

@@ -9,6 +9,7 @@
 #include "window/clipboard.h"
 #include "window/form.h"
 #include "window/modal_boxes.h"
+#include "window/scheduler.h"
 #include "window/worker.h"
 
 namespace zumaro {
@@ -16,30 +17,36 @@ namespace zumaro {
 // Mirrors the clipboard's text into Text1, converts it to plain letters on request or when it
 // starts with the automation prefix, and puts the saved original back.
 //
-// The walk is flat: one look at the clipboard for each change of its content, at most one
-// conversion for each look, and nothing calls itself, whatever another program puts there.
-//
-// What is written (the folded text, or the original put back) is made on the worker, then
-// written from the window's thread; meanwhile the window answers, and the cycle neither looks
-// at the clipboard nor takes a command. A copy made meanwhile wins: the write is dropped.
+// How control flows: every entry (Timer1, the load, the clipboard's change notices, a command,
+// the worker's end, a retry) runs one driver, drive(), and nothing else. The driver acts on the
+// phase the cycle is in:
+//   Watching   looks at the clipboard once for each change of its content, or runs the command
+//              that was asked for; either may start a job,
+//   Preparing  the job's text (folded, encoded for the clipboard) is made on the worker; the
+//              cycle neither looks nor takes a command meanwhile,
+//   Writing    the job's text is written, and the cycle watches again.
+// A step that meets a clipboard another program holds is tried again by the driver itself,
+// every kBusyRetryMs through the Scheduler, for kBusyAttempts tries. Nothing calls itself,
+// whatever another program puts on the clipboard, and a copy made while a job is under way wins:
+// the write is dropped.
 class ConversionCycle {
  public:
-  ConversionCycle(Clipboard& clipboard, Form& form, ModalBoxes& boxes, Worker& worker);
+  ConversionCycle(Clipboard& clipboard, Form& form, ModalBoxes& boxes, Worker& worker, Scheduler& scheduler);
+  ~ConversionCycle();
+  ConversionCycle(const ConversionCycle&) = delete;
+  ConversionCycle& operator=(const ConversionCycle&) = delete;
 
   // Timer1, the load and the clipboard's change notices. Text1 takes a new clipboard text,
   // cut of every leading prefix; a text that had the prefix is converted. A clipboard another
   // program holds is read again soon, a text on its way once it has come, and a clipboard that
   // cannot be read is told once and left alone until it changes.
-  void tick() noexcept;
+  void tick() noexcept { drive(); }
 
   // mnuZUMARO (Alt+K): restores the saved original when one is pending, else converts Text1.
-  // A failure ends it and is shown in the "BOUTON CMD1" box. Ignored while the cycle runs, a
-  // write is under way or one of its boxes is open.
+  // A failure ends it and is shown in the "BOUTON CMD1" box. Ignored while a job is under way
+  // or one of the cycle's boxes is open.
   void command() noexcept;
 
-  // True while a step met a clipboard that another program holds: the platform then ticks
-  // every kBusyRetryMs, and the step's failure is told only after kBusyAttempts tries.
-  bool waitingForClipboard() const { return busyAttempts_ > 0; }
   static constexpr int kBusyRetryMs = 100;
   static constexpr int kBusyAttempts = 20;
 
@@ -50,6 +57,8 @@ class ConversionCycle {
   static constexpr std::size_t kMostShownUnits = 8 * 1024;
 
  private:
+  enum class Phase { Watching, Preparing, Writing };
+
   // A conversion or a restore, from the moment it is asked for until its text is written.
   struct WriteJob {
     bool restoring = false;
@@ -60,19 +69,61 @@ class ConversionCycle {
     std::optional<std::u16string> failure;
     // The clipboard when the job began: a copy made since drops the job.
     std::uint64_t sequence = 0;
+    // The worker is done with it.
     bool ready = false;
     bool dropped = false;
     std::u16string_view text() const { return restoring ? original : folded; }
   };
 
-  // Looks at a clipboard that changed; the body of tick().
+  // What the ticks have made of the clipboard's changes, by sequence number.
+  struct Watch {
+    // When it was last looked at.
+    std::optional<std::uint64_t> seen;
+    // A clipboard the ticks could not read: they leave it alone until it changes. Text1 still
+    // shows the text before it, so Kill reads it again rather than convert that text.
+    std::optional<std::uint64_t> givenUp;
+    // A clipboard busy for longer than kBusyAttempts: read again at the timer's pace only.
+    std::optional<std::uint64_t> slow;
+    // The prefix alone, once refused: some platforms report an unchanged clipboard as new.
+    std::optional<std::u16string> refusedText;
+  };
+
+  // The whole text Text1 mirrors, and what it was given to show of it.
+  struct Mirror {
+    std::u16string whole;
+    std::u16string shown;
+    bool readOnly = false;
+  };
+
+  // The tries of one kind of step on a clipboard another program holds.
+  struct BusyTries {
+    int count = 0;
+    // Counts one more; true once there were kBusyAttempts, and starts again from none.
+    bool exhausted() {
+      if (++count < kBusyAttempts) return false;
+      count = 0;
+      return true;
+    }
+  };
+
+  struct DueBox {
+    std::u16string prompt;
+    std::u16string_view title;
+  };
+
+  Phase phase() const;
+  // The one entry: carries on from the phase the cycle is in.
+  void drive() noexcept;
+  // Looks at a clipboard that changed.
   void look();
+  // The command asked for, once its clipboard can be read.
+  void runCommand();
   // Converts `text` less its first `prefixLength` units.
   void convert(std::u16string text, std::size_t prefixLength);
   void restore();
   void startJob(bool restoring, std::u16string text, std::size_t prefixLength = 0);
-  // Writes a job the worker is done with; a busy clipboard keeps it for the next tick.
-  void finishJob() noexcept;
+  // Writes a job the worker is done with; a busy clipboard keeps it for the next try.
+  void finishJob();
   void writeJob(WriteJob& job);
   // Writes `text` and makes sure the clipboard holds it: throws when it does not, and returns
   // false when that could not be read back. The state changes only after this, and keeps the
@@ -88,40 +139,32 @@ class ConversionCycle {
   std::u16string takeTextToConvert();
   void refuse();
   // Any failure of `step` becomes the "BOUTON CMD1" box, shown once the step is over. Returns
-  // false when the step met a busy clipboard and is to be tried again.
+  // false when the step met a busy clipboard, or one whose text is on its way, and is to be
+  // tried again; `tries` counts the busy ones.
   template <typename Step>
-  bool trapped(Step step);
+  bool trapped(BusyTries& tries, Step step);
   void showDueBox() noexcept;
-
-  struct DueBox {
-    std::u16string prompt;
-    std::u16string_view title;
-  };
+  // Asks the scheduler for the next try while a step waits for a busy clipboard.
+  void scheduleRetry() noexcept;
 
   Clipboard& clipboard_;
   Form& form_;
   ModalBoxes& boxes_;
   Worker& worker_;
-  std::shared_ptr<WriteJob> job_;
+  Scheduler& scheduler_;
   Lifetime lifetime_;
-  // The clipboard's sequence number when it was last looked at.
-  std::optional<std::uint64_t> seenSequence_;
-  // A clipboard the ticks could not read: they leave it alone until it changes. Text1 still
-  // shows the text before it, so Kill reads it again rather than convert that text.
-  std::optional<std::uint64_t> givenUpSequence_;
-  // A clipboard busy for longer than kBusyAttempts: read again at the timer's pace only.
-  std::optional<std::uint64_t> slowSequence_;
-  // The whole text Text1 mirrors, and what it was given to show of it.
-  std::u16string mirrored_;
-  std::u16string shown_;
-  bool text1ReadOnly_ = false;
-  // The prefix alone, once refused: some platforms report an unchanged clipboard as new.
-  std::optional<std::u16string> refusedText_;
+
+  std::shared_ptr<WriteJob> job_;
+  // The command asked for and not yet run, with the clipboard it was asked for: a copy made
+  // meanwhile cancels it.
+  std::optional<std::uint64_t> command_;
+  Watch watch_;
+  Mirror mirror_;
+  BusyTries readTries_;
+  BusyTries writeTries_;
+  // Set while a step runs: a platform may report the cycle's own write meanwhile.
   bool running_ = false;
   std::optional<DueBox> dueBox_;
-  int busyAttempts_ = 0;
-  bool commandPending_ = false;
-  std::uint64_t pendingSequence_ = 0;
 };
 
 // The text with every automation prefix at its start cut off.

@@ -5,6 +5,7 @@
 #include "window/form.h"
 #include "window/form_frame.h"
 #include "window/modal_boxes.h"
+#include "window/scheduler.h"
 #include "window/settings_store.h"
 #include "window/worker.h"
 
@@ -14,7 +15,8 @@ namespace zumaro {
 // here and carries out what the form, frame, clipboard and store interfaces ask.
 class Form1Events {
  public:
-  Form1Events(Clipboard& clipboard, Form& form, FormFrame& frame, SettingsStore& store, Worker& worker);
+  Form1Events(Clipboard& clipboard, Form& form, FormFrame& frame, SettingsStore& store, Worker& worker,
+              Scheduler& scheduler);
 
   // Before the window first shows: one tick, then the remembered placement.
   void load();
@@ -26,9 +28,6 @@ class Form1Events {
   void unload();
   // Timer1 every second, and the clipboard's change notices.
   void timer();
-  // True while the clipboard is held by another program: timer() is then wanted every
-  // ConversionCycle::kBusyRetryMs.
-  bool waitingForClipboard() const { return cycle_.waitingForClipboard(); }
 
   void mnuZUMARO_Click();
   void mnuMANUEL_Click();

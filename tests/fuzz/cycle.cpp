@@ -38,7 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   zumaro::ModalBoxes boxes{form};
   zumaro::testing::FakeWorker worker;
-  zumaro::ConversionCycle cycle{clipboard, form, boxes, worker};
+  zumaro::testing::FakeScheduler scheduler;
+  zumaro::ConversionCycle cycle{clipboard, form, boxes, worker, scheduler};
+  // Texts large enough to take the worker a while: their ends wait for a step of their own.
+  bool workerSlow = false;
   // The user's text: what was last copied, less its prefixes; what Unkill brought back after.
   std::optional<std::u16string> users;
 
@@ -48,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool secretBefore = clipboard.secret && clipboard.content.has_value();
     const std::u16string tagBefore = form.Tag;
     bool mayWrite = false;
-    switch (input.ConsumeIntegralInRange(0, 12)) {
+    switch (input.ConsumeIntegralInRange(0, 13)) {
       case 0: {
         const std::u16string& copied = kCopies[input.ConsumeIntegralInRange<std::size_t>(0, kCopies.size() - 1)];
         clipboard.content = copied;
@@ -66,10 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 3:
         mayWrite = true;  // a prefixed copy not yet converted, or a busy step tried again
         cycle.tick();
+        if (!workerSlow) worker.finish();
         break;
       case 4:
         mayWrite = true;
         cycle.command();
+        if (!workerSlow) worker.finish();
         break;
       case 5:
         clipboard.failWrites = input.ConsumeBool();
@@ -91,12 +96,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         clipboard.busyReads = input.ConsumeIntegralInRange(0, 30);
         break;
       case 11:
-        worker.deferred = input.ConsumeBool();  // texts large enough to take the worker a while
+        workerSlow = input.ConsumeBool();
         clipboard.prepares = input.ConsumeBool();
         break;
       case 12:
         mayWrite = true;
         worker.finish();
+        break;
+      case 13:
+        mayWrite = true;  // the cycle's own retry of a busy step
+        scheduler.fire();
         break;
     }
     // Unkill, asked now or waiting for a busy clipboard, brings the saved original back over

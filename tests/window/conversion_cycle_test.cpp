@@ -10,6 +10,7 @@ namespace {
 
 using testing::FakeClipboard;
 using testing::FakeForm;
+using testing::FakeScheduler;
 using testing::FakeWorker;
 using testing::ShownBox;
 
@@ -28,17 +29,33 @@ class ConversionCycleTest : public ::testing::Test {
     EXPECT_EQ(form.caption, caption);
   }
 
+  // A tick or a command, then the worker's ends, as the event loop delivers them after it.
+  void tick() {
+    cycle.tick();
+    deliver();
+  }
+  void command() {
+    cycle.command();
+    deliver();
+  }
+  void deliver() {
+    if (!holdWorker) worker.finish();
+  }
+
   FakeClipboard clipboard;
   FakeForm form;
   ModalBoxes boxes{form};
   FakeWorker worker;
-  ConversionCycle cycle{clipboard, form, boxes, worker};
+  // Keeps the worker's ends until the test calls worker.finish(), as for a large text.
+  bool holdWorker = false;
+  FakeScheduler scheduler;
+  ConversionCycle cycle{clipboard, form, boxes, worker, scheduler};
 };
 
 TEST_F(ConversionCycleTest, MirrorsPlainTextWithoutConverting) {
   for (const std::u16string text : {u"Élève", u"a@]}b", u"@]", u" @]}x"}) {
     copy(text);
-    cycle.tick();
+    tick();
     expectState(text, text, u"", u"&Kill");
   }
   EXPECT_EQ(clipboard.writes, 0);
@@ -46,38 +63,38 @@ TEST_F(ConversionCycleTest, MirrorsPlainTextWithoutConverting) {
 
 TEST_F(ConversionCycleTest, ConvertsAPrefixedTextAndShowsTheResult) {
   copy(u"@]}Élève à Noël");
-  cycle.tick();
+  tick();
   expectState(u"Eleve a Noel", u"Eleve a Noel", u"Élève à Noël", u"Un&Kill");
   EXPECT_TRUE(form.boxes.empty());
 }
 
 TEST_F(ConversionCycleTest, CommandConvertsThenRestores) {
   copy(u"Noël");
-  cycle.tick();
-  cycle.command();
+  tick();
+  command();
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
-  cycle.command();
+  command();
   expectState(u"Noël", u"Noël", u"", u"&Kill");
-  cycle.command();
+  command();
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
 }
 
 TEST_F(ConversionCycleTest, RestoresWithoutConsultingText1) {
   copy(u"@]}été");
-  cycle.tick();
+  tick();
   form.Text1.clear();
   clipboard.content.reset();
-  cycle.command();
+  command();
   expectState(u"été", u"été", u"", u"&Kill");
 }
 
 TEST_F(ConversionCycleTest, KillWithoutTextOnTheClipboardRefusesAndWritesNothing) {
   copy(u"Çà");
-  cycle.tick();
+  tick();
   clipboard.content.reset();  // a picture was copied
-  cycle.tick();
+  tick();
   EXPECT_EQ(form.Text1, u"Çà");
-  cycle.command();
+  command();
   EXPECT_EQ(form.boxes, std::vector<ShownBox>{kRefusal});
   EXPECT_FALSE(clipboard.content.has_value());
   EXPECT_EQ(form.Tag, u"");
@@ -86,44 +103,44 @@ TEST_F(ConversionCycleTest, KillWithoutTextOnTheClipboardRefusesAndWritesNothing
 
 TEST_F(ConversionCycleTest, ReadsTheClipboardOnlyWhenItChanges) {
   copy(u"copié");
-  cycle.tick();
+  tick();
   form.Text1 = u"tapé";
-  cycle.tick();
+  tick();
   EXPECT_EQ(form.Text1, u"tapé");
   EXPECT_EQ(form.text1Writes, 1);
   clipboard.changed();  // the same text copied again
-  cycle.tick();
+  tick();
   EXPECT_EQ(form.Text1, u"copié");
 }
 
 TEST_F(ConversionCycleTest, RefusesToConvertNothingOnce) {
   copy(u"@]}");
-  cycle.tick();
-  cycle.tick();
+  tick();
+  tick();
   clipboard.changed();  // reported as new, but the same text
-  cycle.tick();
+  tick();
   EXPECT_EQ(form.boxes, std::vector<ShownBox>{kRefusal});
   expectState(u"@]}", u"", u"", u"&Kill");
 
   copy(u"autre");
-  cycle.tick();
+  tick();
   copy(u"@]}");
-  cycle.tick();
+  tick();
   EXPECT_EQ(form.boxes.size(), 2u);
 }
 
 TEST_F(ConversionCycleTest, CommandRefusesAnEmptyText1EveryTime) {
-  cycle.command();
-  cycle.command();
+  command();
+  command();
   EXPECT_EQ(form.boxes, (std::vector<ShownBox>{kRefusal, kRefusal}));
   EXPECT_FALSE(clipboard.content.has_value());
 }
 
 TEST_F(ConversionCycleTest, APrefixedTextCopiedWhileAConversionIsPendingIsConverted) {
   copy(u"@]}première");
-  cycle.tick();
+  tick();
   copy(u"@]}deuxième");
-  cycle.tick();
+  tick();
   expectState(u"deuxieme", u"deuxieme", u"deuxième", u"Un&Kill");
 }
 
@@ -132,7 +149,7 @@ TEST_F(ConversionCycleTest, EveryLeadingPrefixIsCutAndTheTextConvertedOnce) {
     std::u16string text;
     for (std::size_t i = 0; i < prefixes; ++i) text += u"@]}";
     copy(text + u"@]ébc");
-    cycle.tick();
+    tick();
     expectState(u"@]ebc", u"@]ebc", u"@]ébc", u"Un&Kill");
     EXPECT_EQ(clipboard.writes, 1);
     clipboard.writes = 0;
@@ -146,60 +163,60 @@ TEST_F(ConversionCycleTest, Text1ShowsALongTextsBeginningAndKillConvertsItWhole)
   // A character outside the Basic Multilingual Plane astride the limit is not cut in half.
   const std::u16string text = std::u16string(most - 1, u'é') + u"\U0001F600" + std::u16string(10, u'à');
   copy(text);
-  cycle.tick();
+  tick();
   EXPECT_EQ(form.Text1, std::u16string(most - 1, u'é') + std::u16string(texts::kTextCut));
   // A part cannot be edited: converting it would put the part on the clipboard for the whole.
   EXPECT_TRUE(form.text1ReadOnly);
-  cycle.command();
+  command();
   EXPECT_EQ(clipboard.content, std::u16string(most - 1, u'e') + u"\U0001F600" + std::u16string(10, u'a'));
   EXPECT_EQ(form.Tag, text);
   EXPECT_EQ(form.Text1.size(), most - 1 + texts::kTextCut.size());
   EXPECT_TRUE(form.text1ReadOnly);
   copy(u"Noël");
-  cycle.tick();
+  tick();
   EXPECT_EQ(form.Text1, u"Noël");
   EXPECT_FALSE(form.text1ReadOnly);
 }
 
 TEST_F(ConversionCycleTest, KillRightAfterACopyConvertsThatCopy) {
   copy(u"ancien");
-  cycle.tick();
+  tick();
   copy(u"Noël");  // no tick yet
-  cycle.command();
+  command();
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
 }
 
 TEST_F(ConversionCycleTest, KillConvertsWhatTheUserTypedIntoText1) {
   copy(u"copié");
-  cycle.tick();
+  tick();
   form.Text1 = u"tapé";
-  cycle.command();
+  command();
   expectState(u"tape", u"tape", u"tapé", u"Un&Kill");
 }
 
 TEST_F(ConversionCycleTest, ConvertsTextsOfAnyLength) {
   const std::u16string longText(100000, u'é');
   copy(u"@]}" + longText);
-  cycle.tick();
+  tick();
   EXPECT_EQ(clipboard.content, std::u16string(100000, u'e'));
   EXPECT_EQ(form.Tag, longText);
 }
 
 TEST_F(ConversionCycleTest, LeavesASecretAlone) {
   copy(u"mot affiché");
-  cycle.tick();
+  tick();
   copy(u"@]}motdepassé");
   clipboard.secret = true;
-  cycle.tick();
+  tick();
   expectState(u"@]}motdepassé", u"mot affiché", u"", u"&Kill");
-  cycle.command();
+  command();
   EXPECT_EQ(form.boxes, std::vector<ShownBox>{kRefusal});
   expectState(u"@]}motdepassé", u"mot affiché", u"", u"&Kill");
   EXPECT_EQ(clipboard.writes, 0);
 
   // Not even the saved original goes over it.
   form.Tag = u"Noël";
-  cycle.command();
+  command();
   EXPECT_EQ(clipboard.content, u"@]}motdepassé");
   EXPECT_EQ(clipboard.writes, 0);
 }
@@ -209,48 +226,48 @@ const ShownBox kRefusedWrite{std::u16string(texts::kWriteRefused), MessageIcon::
 
 TEST_F(ConversionCycleTest, AFailedKillChangesNothingAndLosesNoText) {
   copy(u"Noël");
-  cycle.tick();
+  tick();
   clipboard.failWrites = true;
-  cycle.command();
+  command();
   EXPECT_EQ(form.boxes, std::vector<ShownBox>{kLocked});
   expectState(u"Noël", u"Noël", u"", u"&Kill");
 
   // The user copies something else: Kill converts it, and nothing older comes back over it.
   clipboard.failWrites = false;
   copy(u"Bonjour à vous");
-  cycle.tick();
-  cycle.command();
+  tick();
+  command();
   expectState(u"Bonjour a vous", u"Bonjour a vous", u"Bonjour à vous", u"Un&Kill");
 }
 
 TEST_F(ConversionCycleTest, AFailedUnkillKeepsTheSavedOriginal) {
   copy(u"@]}Noël");
-  cycle.tick();
+  tick();
   clipboard.failWrites = true;
-  cycle.command();
+  command();
   EXPECT_EQ(form.boxes, std::vector<ShownBox>{kLocked});
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
   clipboard.failWrites = false;
-  cycle.command();
+  command();
   expectState(u"Noël", u"Noël", u"", u"&Kill");
 }
 
 TEST_F(ConversionCycleTest, AWriteTheSystemDropsIsAFailureShownOnceForEachCopy) {
   clipboard.ignoreWrites = true;
   copy(u"@]}Noël");
-  for (int i = 0; i < 5; ++i) cycle.tick();
+  for (int i = 0; i < 5; ++i) tick();
   EXPECT_EQ(form.boxes, std::vector<ShownBox>{kRefusedWrite});
   expectState(u"@]}Noël", u"Noël", u"", u"&Kill");
 
   clipboard.ignoreWrites = false;
   clipboard.changed();  // copied again
-  cycle.tick();
+  tick();
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
   EXPECT_EQ(form.boxes.size(), 1u);
 }
 
-// A clipboard held by another program is tried again (the platform ticks every 100 ms while
-// the cycle waits for it); its failure is told once, after 20 tries.
+// A clipboard held by another program is tried again every 100 ms, by the cycle itself, with no
+// tick; its failure is told once, after 20 tries.
 TEST_F(ConversionCycleTest, ABusyClipboardIsTriedAgainBeforeItsFailureIsTold) {
   struct Case {
     bool byKill;
@@ -262,13 +279,18 @@ TEST_F(ConversionCycleTest, ABusyClipboardIsTriedAgainBeforeItsFailureIsTold) {
     FakeForm freshForm;
     ModalBoxes freshBoxes{freshForm};
     FakeClipboard busy;
-    ConversionCycle freshCycle{busy, freshForm, freshBoxes, worker};
+    FakeScheduler freshScheduler;
+    ConversionCycle freshCycle{busy, freshForm, freshBoxes, worker, freshScheduler};
     busy.content = c.byKill ? u"Noël" : u"@]}Noël";
     busy.busyWrites = c.busyWrites;
     freshCycle.tick();
+    worker.finish();
     if (c.byKill) freshCycle.command();
-    int ticks = 0;
-    while (freshCycle.waitingForClipboard() && ++ticks < 100) freshCycle.tick();
+    worker.finish();
+    EXPECT_EQ(freshScheduler.delayMs, ConversionCycle::kBusyRetryMs);
+    int retries = 0;
+    while (freshScheduler.due() && ++retries < 100) freshScheduler.fire();
+    EXPECT_EQ(retries, std::min(c.busyWrites, ConversionCycle::kBusyAttempts - 1));
     EXPECT_EQ(freshForm.boxes.size(), c.told ? 1u : 0u);
     if (c.told) {
       EXPECT_EQ(freshForm.boxes[0].prompt, u"Le presse-papiers est occupé par un autre programme : Accès refusé.");
@@ -279,6 +301,7 @@ TEST_F(ConversionCycleTest, ABusyClipboardIsTriedAgainBeforeItsFailureIsTold) {
     }
     for (int i = 0; i < 5; ++i) freshCycle.tick();
     EXPECT_EQ(freshForm.boxes.size(), c.told ? 1u : 0u) << "told once, not again";
+    EXPECT_FALSE(freshScheduler.due());
   }
 }
 
@@ -286,36 +309,36 @@ TEST_F(ConversionCycleTest, AnOwnerSlowToDeliverIsReadAgainThenGivenUp) {
   copy(u"@]}Noël");
   clipboard.busyReads = 5;
   while (clipboard.busyReads > 0) {
-    cycle.tick();
-    EXPECT_TRUE(cycle.waitingForClipboard());
+    tick();
+    EXPECT_TRUE(scheduler.due());
   }
-  cycle.tick();
+  tick();
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
 
   // An owner that takes longer is read at the timer's pace from then on, and never told.
   copy(u"@]}Élève");
   clipboard.busyReads = 1000;
-  for (int i = 0; i < ConversionCycle::kBusyAttempts; ++i) cycle.tick();
-  EXPECT_FALSE(cycle.waitingForClipboard());
+  for (int i = 0; i < ConversionCycle::kBusyAttempts; ++i) tick();
+  EXPECT_FALSE(scheduler.due());
   for (int i = 0; i < 100; ++i) {
-    cycle.tick();
-    EXPECT_FALSE(cycle.waitingForClipboard());
+    tick();
+    EXPECT_FALSE(scheduler.due());
   }
   EXPECT_EQ(clipboard.busyReads, 1000 - ConversionCycle::kBusyAttempts - 100);
   clipboard.busyReads = 0;
-  cycle.tick();
+  tick();
   expectState(u"Eleve", u"Eleve", u"Élève", u"Un&Kill");
   EXPECT_TRUE(form.boxes.empty());
 }
 
 TEST_F(ConversionCycleTest, ACopyMadeWhileKillWaitsForTheClipboardCancelsIt) {
   copy(u"@]}Noël");
-  cycle.tick();
+  tick();
   clipboard.busyWrites = 3;
-  cycle.command();  // Unkill waits for the clipboard
-  EXPECT_TRUE(cycle.waitingForClipboard());
+  command();  // Unkill waits for the clipboard
+  EXPECT_TRUE(scheduler.due());
   copy(u"Bonjour");
-  for (int i = 0; i < 5; ++i) cycle.tick();
+  for (int i = 0; i < 5; ++i) tick();
   EXPECT_EQ(clipboard.content, u"Bonjour");
   EXPECT_TRUE(form.boxes.empty());
 }
@@ -323,36 +346,36 @@ TEST_F(ConversionCycleTest, ACopyMadeWhileKillWaitsForTheClipboardCancelsIt) {
 TEST_F(ConversionCycleTest, AWriteThatCannotBeReadBackKeepsTheOriginalSaved) {
   copy(u"@]}Noël");
   clipboard.failReadsAfterWrite = true;
-  cycle.tick();
+  tick();
   EXPECT_TRUE(form.boxes.empty());
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
 
   // The system drops the restore, and it cannot be read back: the original stays saved.
   clipboard.ignoreWrites = true;
-  cycle.command();
+  command();
   EXPECT_EQ(clipboard.content, u"Noel");
   EXPECT_EQ(form.Tag, u"Noël");
   clipboard.ignoreWrites = false;
   clipboard.failReads = false;
   clipboard.failReadsAfterWrite = false;
-  cycle.command();
+  command();
   expectState(u"Noël", u"Noël", u"", u"&Kill");
 }
 
 TEST_F(ConversionCycleTest, AClipboardTheTicksCannotReadIsToldOnceAndKillReadsItAgain) {
   copy(u"Bonjour");
-  cycle.tick();
+  tick();
   copy(u"Noël");
   clipboard.failReads = true;
-  for (int i = 0; i < 5; ++i) cycle.tick();
+  for (int i = 0; i < 5; ++i) tick();
   const ShownBox unreadable{u"Presse-papiers occupé", MessageIcon::Critical, u"BOUTON CMD1"};
   EXPECT_EQ(form.boxes, std::vector<ShownBox>{unreadable});
   // Text1 still shows the older text: Kill reads the clipboard rather than convert that.
-  cycle.command();
+  command();
   EXPECT_EQ(form.boxes, (std::vector<ShownBox>{unreadable, unreadable}));
   EXPECT_EQ(clipboard.writes, 0);
   clipboard.failReads = false;
-  cycle.command();
+  command();
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
 }
 
@@ -360,17 +383,17 @@ TEST_F(ConversionCycleTest, ATextOnItsWayIsReadWhenItComesWhateverItTakes) {
   // Kill waits for it, and goes on when it comes.
   copy(u"Élève");
   clipboard.pendingReads = 30;
-  cycle.command();
+  command();
   for (int i = 0; i < 30; ++i) {
-    EXPECT_FALSE(cycle.waitingForClipboard());  // the platform ticks when it comes
-    cycle.tick();
+    EXPECT_FALSE(scheduler.due());  // the platform ticks when it comes
+    tick();
   }
   expectState(u"Eleve", u"Eleve", u"Élève", u"Un&Kill");
 
   copy(u"@]}Noël");
   clipboard.pendingReads = 100;
-  for (int i = 0; i < 100; ++i) cycle.tick();
-  cycle.tick();
+  for (int i = 0; i < 100; ++i) tick();
+  tick();
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
   EXPECT_TRUE(form.boxes.empty());
 }
@@ -380,44 +403,44 @@ TEST_F(ConversionCycleTest, NewCopiesAreConvertedWhileABoxIsOpen) {
   form.whileBoxIsOpen = [&] {
     form.whileBoxIsOpen = nullptr;
     copy(u"@]}Noël");
-    cycle.tick();
+    tick();
     expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
     // A box that comes due meanwhile waits for the open one.
     copy(u"@]}");
-    cycle.tick();
+    tick();
     EXPECT_EQ(form.boxes.size(), 1u);
   };
-  cycle.tick();
+  tick();
   EXPECT_EQ(form.boxes, (std::vector<ShownBox>{kRefusal, kRefusal}));
 }
 
 TEST_F(ConversionCycleTest, ACommandDeliveredWhileItsFailureBoxIsOpenIsIgnored) {
   copy(u"Noël");
-  cycle.tick();
-  cycle.command();
+  tick();
+  command();
   clipboard.failWrites = true;
   form.whileBoxIsOpen = [&] {
     clipboard.failWrites = false;  // the other program lets go while the box waits
-    cycle.command();
+    command();
   };
-  cycle.command();
+  command();
   EXPECT_EQ(form.boxes.size(), 1u);
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
 }
 
 // What is written is made on the worker; meanwhile the cycle neither looks nor takes commands.
 TEST_F(ConversionCycleTest, TheWriteWaitsForTheWorkerWithoutBlockingTheCycle) {
-  worker.deferred = true;
+  holdWorker = true;
   clipboard.prepares = true;
   copy(u"Noël");
-  cycle.tick();
+  tick();
   for (const bool byKill : {true, false}) {
     SCOPED_TRACE(byKill ? "Kill" : "Unkill");
     const std::u16string before = *clipboard.content;
-    cycle.command();
+    command();
     EXPECT_TRUE(worker.busy());
-    cycle.command();  // pressed again while the first runs
-    cycle.tick();
+    command();  // pressed again while the first runs
+    tick();
     EXPECT_EQ(clipboard.content, before);
     EXPECT_EQ(form.Text1, before);
     worker.finish();
@@ -435,10 +458,10 @@ TEST_F(ConversionCycleTest, TheWriteWaitsForTheWorkerWithoutBlockingTheCycle) {
 // A copy the user makes while the worker folds an older one is what they want next: it is never
 // overwritten, and it is looked at as soon as the worker is done.
 TEST_F(ConversionCycleTest, ACopyMadeWhileTheWorkerRunsWins) {
-  worker.deferred = true;
+  holdWorker = true;
   for (const std::u16string latest : {u"Bonjour", u"@]}Élève"}) {
     copy(u"@]}Noël");
-    cycle.tick();
+    tick();
     copy(latest);
     worker.finish();
     if (latest == u"Bonjour") {
@@ -455,10 +478,10 @@ TEST_F(ConversionCycleTest, ACopyMadeWhileTheWorkerRunsWins) {
 
 // The window may close while the worker folds: its end then touches nothing.
 TEST_F(ConversionCycleTest, AWorkerDoneAfterTheCycleIsGoneDoesNothing) {
-  worker.deferred = true;
+  holdWorker = true;
   copy(u"@]}Noël");
   {
-    ConversionCycle closing{clipboard, form, boxes, worker};
+    ConversionCycle closing{clipboard, form, boxes, worker, scheduler};
     closing.tick();
   }
   worker.finish();
@@ -471,7 +494,7 @@ TEST_F(ConversionCycleTest, AWriteTriedAgainUsesWhatTheWorkerPrepared) {
   clipboard.prepares = true;
   copy(u"@]}Noël");
   clipboard.busyWrites = 5;
-  for (int ticks = 0; ticks < 10; ++ticks) cycle.tick();
+  for (int ticks = 0; ticks < 10; ++ticks) tick();
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
   EXPECT_EQ(clipboard.preparations, 1);
 }
@@ -493,10 +516,11 @@ TEST_F(ConversionCycleTest, ANoticeOfItsOwnWriteDoesNotRunTheCycleAgain) {
       writing = false;
     }
   } reporting;
-  ConversionCycle reportingCycle{reporting, form, boxes, worker};
+  ConversionCycle reportingCycle{reporting, form, boxes, worker, scheduler};
   reporting.cycle = &reportingCycle;
   reporting.content = u"@]}Noël";
   reportingCycle.tick();
+  worker.finish();
   EXPECT_EQ(reporting.readsWhileWriting, 0);
   EXPECT_EQ(reporting.content, u"Noel");
   EXPECT_EQ(form.Tag, u"Noël");

@@ -11,6 +11,8 @@
 #include "window/failure.h"
 #include "window/form.h"
 #include "window/form_frame.h"
+#include "window/scheduler.h"
+#include "window/settings_store.h"
 #include "window/worker.h"
 
 namespace zumaro::testing {
@@ -89,29 +91,49 @@ class FakeClipboard : public Clipboard {
   mutable int preparationsMade_ = 0;
 };
 
-// Runs each job when it is given, as a worker with no thread of its own would; with `deferred`
-// set, keeps them until finish() is called, as a worker still busy with a large text.
+// Runs each job when it is given and keeps its end, as a worker's end waits for the event loop:
+// finish() delivers the ends, and those of the jobs they start in turn.
 class FakeWorker : public Worker {
  public:
-  bool deferred = false;
-
   void run(std::function<void()> job, std::function<void()> done) override {
     job();
-    if (deferred) {
-      waiting_.push_back(std::move(done));
-    } else {
-      done();
-    }
+    waiting_.push_back(std::move(done));
   }
   bool busy() const { return !waiting_.empty(); }
   void finish() {
-    std::vector<std::function<void()>> waiting = std::move(waiting_);
-    waiting_.clear();
-    for (const auto& done : waiting) done();
+    while (!waiting_.empty()) {
+      const std::function<void()> done = std::move(waiting_.front());
+      waiting_.erase(waiting_.begin());
+      done();
+    }
   }
 
  private:
   std::vector<std::function<void()>> waiting_;
+};
+
+// Keeps what is scheduled until fire(), as the time passes.
+class FakeScheduler : public Scheduler {
+ public:
+  std::optional<int> delayMs;
+
+  void runAfter(int delay, std::function<void()> callback) override {
+    delayMs = delay;
+    callback_ = std::move(callback);
+  }
+  void cancel() override {
+    delayMs.reset();
+    callback_ = nullptr;
+  }
+  bool due() const { return callback_ != nullptr; }
+  void fire() {
+    const std::function<void()> callback = std::move(callback_);
+    cancel();
+    if (callback) callback();
+  }
+
+ private:
+  std::function<void()> callback_;
 };
 
 struct ShownBox {

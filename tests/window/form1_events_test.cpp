@@ -9,6 +9,7 @@ namespace {
 
 using testing::FakeClipboard;
 using testing::FakeForm;
+using testing::FakeScheduler;
 using testing::FakeStore;
 using testing::FakeWorker;
 using testing::ShownBox;
@@ -38,12 +39,14 @@ class Form1EventsTest : public ::testing::Test {
   FakeFrame frame;
   FakeStore store;
   FakeWorker worker;
-  Form1Events events{clipboard, form, frame, store, worker};
+  FakeScheduler scheduler;
+  Form1Events events{clipboard, form, frame, store, worker, scheduler};
 };
 
 TEST_F(Form1EventsTest, LoadConvertsAPrefixedTextAndOpensAtTheDefaultPlace) {
   clipboard.content = u"@]}Noël";
   events.load();
+  worker.finish();
   EXPECT_EQ(clipboard.content, u"Noel");
   EXPECT_EQ(form.caption, u"Un&Kill");
   EXPECT_EQ(frame.outer, (PixelRect{7, 7, 167, 167}));
@@ -135,6 +138,7 @@ TEST_F(Form1EventsTest, TheTimerGoesOnWhileAHelpBoxIsOpenAndItsBoxWaitsForIt) {
     form.whileBoxIsOpen = nullptr;
     clipboard.content = u"@]}Noël";
     events.timer();
+    worker.finish();
     EXPECT_EQ(clipboard.content, u"Noel");
     clipboard.content = u"@]}";
     events.timer();

@@ -65,7 +65,6 @@ TEST(Utf8Text, DecodesOnTheWorker) {
       {"", false, u""},
   };
   testing::FakeWorker worker;
-  worker.deferred = true;
   std::vector<std::optional<std::u16string>> decoded;
   for (const Case& c : cases) {
     DecodeOnWorker(worker, c.bytes, c.latin1, [&](std::optional<std::u16string> text) { decoded.push_back(text); });

@@ -53,7 +53,7 @@ QString TimeFormat(const QLocale& locale) {
 }  // namespace
 
 Form1::Form1(Clipboard& clipboard, SettingsStore& store, Worker& worker)
-    : Text1(new QPlainTextEdit), worker_(worker), events_(clipboard, *this, *this, store, *this) {
+    : Text1(new QPlainTextEdit), events_(clipboard, *this, *this, store, worker, scheduler_) {
   setObjectName("form1");
   setWindowTitle(ToQString(texts::kFormCaption));
   setWindowIcon(QIcon(":/icons/zumaro.png"));
@@ -81,10 +81,7 @@ Form1::Form1(Clipboard& clipboard, SettingsStore& store, Worker& worker)
 
   Timer1.setObjectName("Timer1");
   Timer1.setInterval(1000);
-  connect(&Timer1, &QTimer::timeout, this, [this] { tick(); });
-  busyTimer_.setSingleShot(true);
-  busyTimer_.setInterval(ConversionCycle::kBusyRetryMs);
-  connect(&busyTimer_, &QTimer::timeout, this, [this] { tick(); });
+  connect(&Timer1, &QTimer::timeout, this, [this] { events_.timer(); });
 
   x11::SkipTaskbar(*this);
   const auto followScreen = [this](QScreen* screen) {
@@ -100,29 +97,10 @@ Form1::Form1(Clipboard& clipboard, SettingsStore& store, Worker& worker)
   Timer1.start();
 }
 
-void Form1::tick() {
-  events_.timer();
-  followBusyClipboard();
-}
-
-void Form1::run(std::function<void()> job, std::function<void()> done) {
-  worker_.run(std::move(job), lifetime_.guard([this, done = std::move(done)] {
-    done();
-    followBusyClipboard();
-  }));
-}
-
-void Form1::followBusyClipboard() {
-  if (events_.waitingForClipboard()) busyTimer_.start();
-}
-
 void Form1::buildMenu() {
   mnuZUMARO = menuBar()->addAction(ToQString(texts::kCaptionKill));
   mnuZUMARO->setObjectName("mnuZUMARO");
-  connect(mnuZUMARO, &QAction::triggered, this, [this] {
-    events_.mnuZUMARO_Click();
-    followBusyClipboard();
-  });
+  connect(mnuZUMARO, &QAction::triggered, this, [this] { events_.mnuZUMARO_Click(); });
 
   mnuAIDE = menuBar()->addMenu(ToQString(texts::kCaptionAide));
   mnuAIDE->setObjectName("mnuAIDE");

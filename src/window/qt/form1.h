@@ -7,6 +7,7 @@
 #include "window/form.h"
 #include "window/form1_events.h"
 #include "window/form_frame.h"
+#include "window/qt/qt_scheduler.h"
 #include "window/settings_store.h"
 #include "window/worker.h"
 
@@ -18,13 +19,13 @@ namespace zumaro::qt {
 
 // The tool's only window on Linux desktops. It builds the widgets, delivers their events to
 // Form1Events and does what that asks of the form and its frame.
-class Form1 : public QMainWindow, public Form, public FormFrame, private Worker {
+class Form1 : public QMainWindow, public Form, public FormFrame {
  public:
   // Long work runs on `worker`, which outlives the window.
   Form1(Clipboard& clipboard, SettingsStore& store, Worker& worker);
 
   // The clipboard's change notices: the cycle looks at it at once instead of at the next tick.
-  void clipboardChanged() { tick(); }
+  void clipboardChanged() { events_.timer(); }
 
   // Form
   std::u16string text1() const override;
@@ -50,14 +51,7 @@ class Form1 : public QMainWindow, public Form, public FormFrame, private Worker 
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // Worker: the cycle's jobs run on the given worker; their ends tick the busy timer as the
-  // window's other events do.
-  void run(std::function<void()> job, std::function<void()> done) override;
   void buildMenu();
-  // The cycle's tick, and again every ConversionCycle::kBusyRetryMs while it waits for a
-  // clipboard another program holds.
-  void tick();
-  void followBusyClipboard();
   void applyOuterRectOnceFramed(int triesLeft);
   // What the window manager's frame adds on each side of the client area.
   QMargins frameMargins() const;
@@ -65,7 +59,6 @@ class Form1 : public QMainWindow, public Form, public FormFrame, private Worker 
   std::u16string Tag;
   QPlainTextEdit* Text1;
   QTimer Timer1;
-  QTimer busyTimer_;
   QAction* mnuZUMARO;
   QMenu* mnuAIDE;
   QAction* mnuMANUEL;
@@ -76,8 +69,7 @@ class Form1 : public QMainWindow, public Form, public FormFrame, private Worker 
   int text1Revision_ = -1;
   // The outer rectangle asked for before the window manager framed the window.
   std::optional<PixelRect> pendingOuter_;
-  Worker& worker_;
-  Lifetime lifetime_;
+  QtScheduler scheduler_;
   Form1Events events_;
 };
 

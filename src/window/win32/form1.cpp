@@ -14,8 +14,7 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"ZumaroForm1";
 constexpr UINT_PTR kTimer1 = 1;
-// Ticks often while another program holds the clipboard.
-constexpr UINT_PTR kBusyTimer = 2;
+static_assert(kTimer1 != Win32Scheduler::kTimerId);
 constexpr UINT kTimer1IntervalMs = 1000;
 constexpr WORD kIconResource = 1;
 
@@ -145,18 +144,9 @@ bool Form1::createControls() {
 
 void Form1::show() {
   events_->load();
-  followBusyClipboard();
   if (SetTimer(form1, kTimer1, kTimer1IntervalMs, nullptr) == 0 || !AddClipboardFormatListener(form1)) ThrowLastError();
   ShowWindow(form1, SW_SHOW);
   UpdateWindow(form1);
-}
-
-void Form1::followBusyClipboard() {
-  if (events_->waitingForClipboard()) {
-    SetTimer(form1, kBusyTimer, ConversionCycle::kBusyRetryMs, nullptr);
-  } else {
-    KillTimer(form1, kBusyTimer);
-  }
 }
 
 int Form1::run() {
@@ -186,7 +176,8 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!createControls()) return -1;
       clipboard_ = std::make_unique<Win32Clipboard>(form1);
       worker_ = std::make_unique<Win32Worker>(form1);
-      events_ = std::make_unique<Form1Events>(*clipboard_, *this, *this, store_, *worker_);
+      scheduler_ = std::make_unique<Win32Scheduler>(form1);
+      events_ = std::make_unique<Form1Events>(*clipboard_, *this, *this, store_, *worker_, *scheduler_);
       return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) events_->activate();
@@ -201,25 +192,20 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == SPI_SETWORKAREA) events_->screensChanged();
       break;
     case WM_TIMER:
-      if (wParam == kTimer1 || wParam == kBusyTimer) {
-        events_->timer();
-        followBusyClipboard();
-      }
+      if (wParam == kTimer1) events_->timer();
+      if (wParam == Win32Scheduler::kTimerId) scheduler_->fire();
       return 0;
     case Win32Worker::kJobDone:
       Win32Worker::jobDone(lParam);
-      followBusyClipboard();
       return 0;
     case WM_CLIPBOARDUPDATE:
     case Win32Clipboard::kLookArrived:
       events_->timer();
-      followBusyClipboard();
       return 0;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case kMnuZUMARO:
           events_->mnuZUMARO_Click();
-          followBusyClipboard();
           return 0;
         case kMnuMANUEL:
           events_->mnuMANUEL_Click();
@@ -239,7 +225,7 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CLOSE:
       KillTimer(form1, kTimer1);
-      KillTimer(form1, kBusyTimer);
+      scheduler_->cancel();
       events_->unload();
       DestroyWindow(form1);
       return 0;

@@ -11,6 +11,7 @@
 #include "window/settings_store.h"
 #include "window/win32/handles.h"
 #include "window/win32/win32_clipboard.h"
+#include "window/win32/win32_scheduler.h"
 #include "window/win32/win32_worker.h"
 
 namespace zumaro::win32 {
@@ -62,8 +63,6 @@ class Form1 : public Form, public FormFrame {
   // False when Text1 cannot be made; the reason is kept in createFailure_.
   bool createControls();
   void createMenu();
-  // Ticks often while another program holds the clipboard, and stops when it lets go.
-  void followBusyClipboard();
 
   HINSTANCE instance_;
   SettingsStore& store_;
@@ -79,6 +78,7 @@ class Form1 : public Form, public FormFrame {
   std::u16string text1Exact_;
   std::unique_ptr<Win32Clipboard> clipboard_;
   std::unique_ptr<Win32Worker> worker_;
+  std::unique_ptr<Win32Scheduler> scheduler_;
   std::unique_ptr<Form1Events> events_;
 };
 
