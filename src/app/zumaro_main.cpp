@@ -2,7 +2,6 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <cstdio>
@@ -65,20 +64,12 @@ bool CanOpenDisplay() {
 }
 
 #if defined(ZUMARO_WAYLAND_CLIPBOARD)
-// Delivers the Wayland clipboard's events from Qt's event loop; a compositor that goes away
-// ends the program, after saying so.
+// Runs the Wayland clipboard's events from Qt's event loop; a compositor that goes away ends
+// the program, after saying so.
 void FollowWaylandClipboard(zumaro::wayland::WaylandClipboard& clipboard, zumaro::qt::Form1& form1) {
   auto* notifier = new QSocketNotifier(clipboard.fd(), QSocketNotifier::Read, &form1);
   QObject::connect(notifier, &QSocketNotifier::activated, &form1, [&clipboard, &form1, notifier] {
-    switch (clipboard.dispatch()) {
-      case zumaro::wayland::WaylandClipboard::Dispatched::Quiet:
-        return;
-      case zumaro::wayland::WaylandClipboard::Dispatched::News:
-        form1.clipboardChanged();
-        return;
-      case zumaro::wayland::WaylandClipboard::Dispatched::CompositorGone:
-        break;
-    }
+    if (clipboard.dispatch()) return;
     notifier->setEnabled(false);
     const QString message = zumaro::qt::ToQString(zumaro::texts::kCompositorGone);
     std::fprintf(stderr, "zumaro: %s\n", qPrintable(message));
@@ -115,18 +106,11 @@ int main(int argc, char** argv) {
 
   zumaro::qt::QtSettingsStore store;
   zumaro::qt::QtWorker worker;
-  // A text from another program ticks the cycle as a change notice does, once it has come.
-  zumaro::qt::Form1* window = nullptr;
-  const auto arrived = [&window] {
-    if (window != nullptr) window->clipboardChanged();
-  };
 #if defined(ZUMARO_WAYLAND_CLIPBOARD)
   // Where the compositor offers it, the Wayland clipboard is followed whatever window has the
   // focus; the X11 one through XWayland only while an X11 window has it.
-  if (std::unique_ptr<zumaro::wayland::WaylandClipboard> wayland =
-          zumaro::wayland::WaylandClipboard::Connect(worker, arrived)) {
+  if (std::unique_ptr<zumaro::wayland::WaylandClipboard> wayland = zumaro::wayland::WaylandClipboard::Connect(worker)) {
     zumaro::qt::Form1 form1(*wayland, store, worker);
-    window = &form1;
     FollowWaylandClipboard(*wayland, form1);
     form1.show();
     return QApplication::exec();
@@ -135,13 +119,9 @@ int main(int argc, char** argv) {
   // On X11 what other programs copy is read on a connection of its own, without blocking the
   // window.
   std::unique_ptr<zumaro::x11::X11ClipboardReader> reader;
-  if (QGuiApplication::platformName() == "xcb") reader = zumaro::x11::X11ClipboardReader::Connect(worker, arrived);
+  if (QGuiApplication::platformName() == "xcb") reader = zumaro::x11::X11ClipboardReader::Connect(worker);
   zumaro::qt::QtClipboard clipboard(reader.get());
   zumaro::qt::Form1 form1(clipboard, store, worker);
-  window = &form1;
-  // Queued: a change the tool makes itself is looked at once the command is over.
-  QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &form1, &zumaro::qt::Form1::clipboardChanged,
-                   Qt::QueuedConnection);
   form1.show();
   return QApplication::exec();
 }

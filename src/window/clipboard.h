@@ -2,46 +2,68 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "window/clipboard_adapter.h"
+#include "window/worker.h"
 
 namespace zumaro {
 
-// What a clipboard makes of a text before putting it there (its encoding, a copy in the
-// system's memory), made ahead away from the window's thread.
-class PreparedText {
- public:
-  virtual ~PreparedText() = default;
-};
-
-// Makes a PreparedText; safe on any thread, and for as long as it lives, whatever becomes of
-// the clipboard that gave it.
-using TextPreparer = std::function<std::unique_ptr<PreparedText>(std::u16string_view text)>;
-
-// The system clipboard's plain text, as the conversion cycle sees it.
-// Any operation may throw zumaro::Failure with a description for the user.
+// The system clipboard as the conversion cycle sees it: what an adapter fetched, kept once for
+// each change of the content. Reading a change not yet fetched starts its fetch and throws
+// ClipboardPending; the change notice that follows says it has come. A fetch that failed is
+// thrown once (ClipboardBusy or Failure, with a description for the user), and fetched again
+// when asked again.
 class Clipboard {
  public:
-  virtual ~Clipboard() = default;
+  explicit Clipboard(ClipboardAdapter& adapter);
+  Clipboard(const Clipboard&) = delete;
+  Clipboard& operator=(const Clipboard&) = delete;
 
-  // A number that changes whenever the clipboard's content changes, the tool's own writes
-  // included: an unchanged clipboard is not read again.
-  virtual std::uint64_t sequence() = 0;
-  virtual bool hasText() = 0;
-  virtual std::u16string text() = 0;
-  // Puts `text` there as the clipboard's only content, in one step: the clipboard is never
-  // seen empty in between.
-  virtual void replaceText(std::u16string_view text) = 0;
-  // The same, with what preparer() made of `text`; what the clipboard keeps of `prepared` it
-  // takes from it, and a write that fails may be tried again with it. Clipboards with nothing to
-  // prepare give no preparer.
-  virtual TextPreparer preparer() const { return nullptr; }
-  virtual void replacePreparedText(std::u16string_view text, PreparedText& /*prepared*/) { replaceText(text); }
-  // True when the clipboard's text is exactly `text`.
-  virtual bool holds(std::u16string_view text) { return hasText() && this->text() == text; }
+  // `changed` is called from the event loop when the content changed, or when what was being
+  // fetched of it has come.
+  void onChange(std::function<void()> changed) { changed_ = std::move(changed); }
+
+  // A number that changes whenever the content changes: an unchanged clipboard is not read
+  // again.
+  std::uint64_t sequence() { return adapter_.sequence(); }
+  bool hasText() { return snapshot().hasText; }
   // True when the text is a password manager's secret: it is neither shown nor converted.
-  virtual bool isSecret() { return false; }
+  bool isSecret() { return snapshot().secret; }
+  const std::vector<ClipboardFormat>& formats() { return snapshot().formats; }
+  // Handed over rather than copied, since it may be tens of MiB: asked again, it is fetched again.
+  std::u16string text();
+
+  // Puts `text` there as the clipboard's only content, in one step, with what preparer() made
+  // of it: the clipboard is never seen empty in between.
+  void replacePreparedText(std::u16string_view text, PreparedText& prepared);
+  TextPreparer preparer() const { return adapter_.preparer(); }
+  // True when the clipboard holds exactly the text just written, false when it holds something
+  // else, nothing when that is not known.
+  std::optional<bool> holds(std::u16string_view text);
+
+ private:
+  struct Kept {
+    std::uint64_t sequence;
+    ClipboardSnapshot snapshot;
+    bool textTaken = false;
+  };
+
+  ClipboardSnapshot& snapshot();
+  void arrived(std::uint64_t sequence, Fetched fetched);
+  void forget();
+
+  ClipboardAdapter& adapter_;
+  std::function<void()> changed_;
+  std::optional<Kept> kept_;
+  // The change being fetched, and what came of it until it is asked for.
+  std::optional<std::uint64_t> fetching_;
+  std::optional<Fetched> arrived_;
+  bool insideFetch_ = false;
+  Lifetime lifetime_;
 };
 
 }  // namespace zumaro

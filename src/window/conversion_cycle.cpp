@@ -50,9 +50,14 @@ std::u16string_view WithoutPrefixes(std::u16string_view text) {
 
 ConversionCycle::ConversionCycle(Clipboard& clipboard, Form& form, ModalBoxes& boxes, Worker& worker,
                                  Scheduler& scheduler)
-    : clipboard_(clipboard), form_(form), boxes_(boxes), worker_(worker), scheduler_(scheduler) {}
+    : clipboard_(clipboard), form_(form), boxes_(boxes), worker_(worker), scheduler_(scheduler) {
+  clipboard_.onChange(lifetime_.guard([this] { drive(); }));
+}
 
-ConversionCycle::~ConversionCycle() { scheduler_.cancel(); }
+ConversionCycle::~ConversionCycle() {
+  clipboard_.onChange(nullptr);
+  scheduler_.cancel();
+}
 
 ConversionCycle::Phase ConversionCycle::phase() const {
   if (!job_) return Phase::Watching;
@@ -236,7 +241,7 @@ void ConversionCycle::startJob(bool restoring, std::u16string text, std::size_t 
           // Cut here: moving a long text's every character is not for the window's thread.
           job->original.erase(0, prefixLength);
           if (!job->restoring) job->folded = StripAccents(job->original);
-          if (prepare) job->prepared = prepare(job->text());
+          job->prepared = prepare(job->text());
         } catch (...) {
           job->failure = FailureInHand();
         }
@@ -270,32 +275,23 @@ void ConversionCycle::writeJob(WriteJob& job) {
   if (job.failure) throw Failure(*job.failure);
   if (job.restoring) {
     // Unverified, the original stays saved too: the next command writes it again.
-    if (write(job.original, job.prepared.get())) {
+    if (write(job.original, *job.prepared)) {
       form_.setTag({});
       form_.setCommandCaption(texts::kCaptionKill);
     }
     show(std::move(job.original));
     return;
   }
-  write(job.folded, job.prepared.get());
+  write(job.folded, *job.prepared);
   form_.setTag(std::move(job.original));
   form_.setCommandCaption(texts::kCaptionUnkill);
   show(std::move(job.folded));
 }
 
-bool ConversionCycle::write(std::u16string_view text, PreparedText* prepared) {
-  if (prepared != nullptr) {
-    clipboard_.replacePreparedText(text, *prepared);
-  } else {
-    clipboard_.replaceText(text);
-  }
+bool ConversionCycle::write(std::u16string_view text, PreparedText& prepared) {
+  clipboard_.replacePreparedText(text, prepared);
   // A system may refuse the write without saying so: the clipboard then holds the old text.
-  std::optional<bool> holds;
-  try {
-    holds = clipboard_.holds(text);
-  } catch (...) {
-    // Busy right after the write: whether it took is not known.
-  }
+  const std::optional<bool> holds = clipboard_.holds(text);
   if (holds == false) throw Failure(std::u16string(texts::kWriteRefused));
   watch_.seen = clipboard_.sequence();
   return holds.has_value();

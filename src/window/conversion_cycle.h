@@ -128,7 +128,7 @@ class ConversionCycle {
   // Writes `text` and makes sure the clipboard holds it: throws when it does not, and returns
   // false when that could not be read back. The state changes only after this, and keeps the
   // original saved whenever the write is not verified.
-  bool write(std::u16string_view text, PreparedText* prepared);
+  bool write(std::u16string_view text, PreparedText& prepared);
   // The clipboard's text when it changed since it was last looked at and is neither missing
   // nor a secret; the change is then seen.
   std::optional<std::u16string> readNewText();

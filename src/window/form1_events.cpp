@@ -37,9 +37,13 @@ std::u16string AboutTitle(const std::optional<std::u16string>& executableDate) {
 
 }  // namespace
 
-Form1Events::Form1Events(Clipboard& clipboard, Form& form, FormFrame& frame, SettingsStore& store, Worker& worker,
-                         Scheduler& scheduler)
-    : frame_(frame), store_(store), boxes_(form), cycle_(clipboard, form, boxes_, worker, scheduler) {}
+Form1Events::Form1Events(ClipboardAdapter& clipboard, Form& form, FormFrame& frame, SettingsStore& store,
+                         Worker& worker, Scheduler& scheduler)
+    : frame_(frame),
+      store_(store),
+      boxes_(form),
+      clipboard_(clipboard),
+      cycle_(clipboard_, form, boxes_, worker, scheduler) {}
 
 void Form1Events::load() {
   cycle_.tick();

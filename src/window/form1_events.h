@@ -15,7 +15,7 @@ namespace zumaro {
 // here and carries out what the form, frame, clipboard and store interfaces ask.
 class Form1Events {
  public:
-  Form1Events(Clipboard& clipboard, Form& form, FormFrame& frame, SettingsStore& store, Worker& worker,
+  Form1Events(ClipboardAdapter& clipboard, Form& form, FormFrame& frame, SettingsStore& store, Worker& worker,
               Scheduler& scheduler);
 
   // Before the window first shows: one tick, then the remembered placement.
@@ -39,6 +39,7 @@ class Form1Events {
   FormFrame& frame_;
   SettingsStore& store_;
   ModalBoxes boxes_;
+  Clipboard clipboard_;
   ConversionCycle cycle_;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "folding/strip_accents.h"
+#include "window/clipboard.h"
 #include "window/conversion_cycle.h"
 #include "window/fakes.h"
 
@@ -39,9 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zumaro::ModalBoxes boxes{form};
   zumaro::testing::FakeWorker worker;
   zumaro::testing::FakeScheduler scheduler;
-  zumaro::ConversionCycle cycle{clipboard, form, boxes, worker, scheduler};
-  // Texts large enough to take the worker a while: their ends wait for a step of their own.
+  zumaro::Clipboard cached{clipboard};
+  zumaro::ConversionCycle cycle{cached, form, boxes, worker, scheduler};
+  // Texts large enough to take the worker a while, and owners slow to deliver: their ends wait
+  // for a step of their own.
   bool workerSlow = false;
+  bool ownerSlow = false;
+  // What the event loop delivers after a step; it never goes on by itself for long.
+  const auto settle = [&] {
+    for (int rounds = 0; (clipboard.fetching() && !ownerSlow) || (worker.busy() && !workerSlow); ++rounds) {
+      Require(rounds < 100);
+      if (!ownerSlow) clipboard.deliverFetch();
+      if (!workerSlow) worker.finish();
+    }
+  };
   // The user's text: what was last copied, less its prefixes; what Unkill brought back after.
   std::optional<std::u16string> users;
 
@@ -51,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool secretBefore = clipboard.secret && clipboard.content.has_value();
     const std::u16string tagBefore = form.Tag;
     bool mayWrite = false;
-    switch (input.ConsumeIntegralInRange(0, 13)) {
+    switch (input.ConsumeIntegralInRange(0, 14)) {
       case 0: {
         const std::u16string& copied = kCopies[input.ConsumeIntegralInRange<std::size_t>(0, kCopies.size() - 1)];
         clipboard.content = copied;
@@ -69,12 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 3:
         mayWrite = true;  // a prefixed copy not yet converted, or a busy step tried again
         cycle.tick();
-        if (!workerSlow) worker.finish();
+        settle();
         break;
       case 4:
         mayWrite = true;
         cycle.command();
-        if (!workerSlow) worker.finish();
+        settle();
         break;
       case 5:
         clipboard.failWrites = input.ConsumeBool();
@@ -92,12 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         clipboard.failReadsAfterWrite = input.ConsumeBool();
         break;
       case 10:
-        clipboard.pendingReads = input.ConsumeIntegralInRange(0, 5);
+        ownerSlow = input.ConsumeBool();
         clipboard.busyReads = input.ConsumeIntegralInRange(0, 30);
         break;
       case 11:
         workerSlow = input.ConsumeBool();
-        clipboard.prepares = input.ConsumeBool();
         break;
       case 12:
         mayWrite = true;
@@ -106,6 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 13:
         mayWrite = true;  // the cycle's own retry of a busy step
         scheduler.fire();
+        break;
+      case 14:
+        mayWrite = true;  // the owner delivers
+        clipboard.deliverFetch();
         break;
     }
     // Unkill, asked now or waiting for a busy clipboard, brings the saved original back over

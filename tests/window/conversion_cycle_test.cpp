@@ -29,27 +29,36 @@ class ConversionCycleTest : public ::testing::Test {
     EXPECT_EQ(form.caption, caption);
   }
 
-  // A tick or a command, then the worker's ends, as the event loop delivers them after it.
+  // A tick or a command, then what the event loop delivers after it: the clipboard's fetches
+  // and the worker's ends.
   void tick() {
     cycle.tick();
-    deliver();
+    settle();
   }
   void command() {
     cycle.command();
-    deliver();
+    settle();
   }
-  void deliver() {
-    if (!holdWorker) worker.finish();
+  void settle() { Settle(clipboard, worker, holdFetches, holdWorker); }
+  static void Settle(FakeClipboard& clipboard, FakeWorker& worker, bool holdFetches = false, bool holdWorker = false) {
+    for (int rounds = 0; (clipboard.fetching() && !holdFetches) || (worker.busy() && !holdWorker); ++rounds) {
+      ASSERT_LT(rounds, 100) << "the cycle goes on by itself";
+      if (!holdFetches) clipboard.deliverFetch();
+      if (!holdWorker) worker.finish();
+    }
   }
 
   FakeClipboard clipboard;
+  Clipboard cached{clipboard};
   FakeForm form;
   ModalBoxes boxes{form};
   FakeWorker worker;
-  // Keeps the worker's ends until the test calls worker.finish(), as for a large text.
+  // Keep the fetches until the owner delivers, and the worker's ends until the test calls
+  // worker.finish(), as for a large text.
+  bool holdFetches = false;
   bool holdWorker = false;
   FakeScheduler scheduler;
-  ConversionCycle cycle{clipboard, form, boxes, worker, scheduler};
+  ConversionCycle cycle{cached, form, boxes, worker, scheduler};
 };
 
 TEST_F(ConversionCycleTest, MirrorsPlainTextWithoutConverting) {
@@ -279,17 +288,21 @@ TEST_F(ConversionCycleTest, ABusyClipboardIsTriedAgainBeforeItsFailureIsTold) {
     FakeForm freshForm;
     ModalBoxes freshBoxes{freshForm};
     FakeClipboard busy;
+    Clipboard busyCached{busy};
     FakeScheduler freshScheduler;
-    ConversionCycle freshCycle{busy, freshForm, freshBoxes, worker, freshScheduler};
+    ConversionCycle freshCycle{busyCached, freshForm, freshBoxes, worker, freshScheduler};
     busy.content = c.byKill ? u"Noël" : u"@]}Noël";
     busy.busyWrites = c.busyWrites;
     freshCycle.tick();
-    worker.finish();
+    Settle(busy, worker);
     if (c.byKill) freshCycle.command();
-    worker.finish();
+    Settle(busy, worker);
     EXPECT_EQ(freshScheduler.delayMs, ConversionCycle::kBusyRetryMs);
     int retries = 0;
-    while (freshScheduler.due() && ++retries < 100) freshScheduler.fire();
+    while (freshScheduler.due() && ++retries < 100) {
+      freshScheduler.fire();
+      Settle(busy, worker);
+    }
     EXPECT_EQ(retries, std::min(c.busyWrites, ConversionCycle::kBusyAttempts - 1));
     EXPECT_EQ(freshForm.boxes.size(), c.told ? 1u : 0u);
     if (c.told) {
@@ -299,7 +312,10 @@ TEST_F(ConversionCycleTest, ABusyClipboardIsTriedAgainBeforeItsFailureIsTold) {
       EXPECT_EQ(busy.content, u"Noel");
       EXPECT_EQ(freshForm.Tag, u"Noël");
     }
-    for (int i = 0; i < 5; ++i) freshCycle.tick();
+    for (int i = 0; i < 5; ++i) {
+      freshCycle.tick();
+      Settle(busy, worker);
+    }
     EXPECT_EQ(freshForm.boxes.size(), c.told ? 1u : 0u) << "told once, not again";
     EXPECT_FALSE(freshScheduler.due());
   }
@@ -379,23 +395,28 @@ TEST_F(ConversionCycleTest, AClipboardTheTicksCannotReadIsToldOnceAndKillReadsIt
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
 }
 
-TEST_F(ConversionCycleTest, ATextOnItsWayIsReadWhenItComesWhateverItTakes) {
-  // Kill waits for it, and goes on when it comes.
+TEST_F(ConversionCycleTest, ATextOnItsWayIsFetchedOnceAndReadWhenItComes) {
+  // Kill waits for it, and goes on when it comes, with no tick.
+  holdFetches = true;
   copy(u"Élève");
-  clipboard.pendingReads = 30;
   command();
   for (int i = 0; i < 30; ++i) {
-    EXPECT_FALSE(scheduler.due());  // the platform ticks when it comes
+    EXPECT_FALSE(scheduler.due());  // the clipboard tells when it comes
     tick();
   }
+  EXPECT_EQ(clipboard.writes, 0);
+  holdFetches = false;
+  settle();
   expectState(u"Eleve", u"Eleve", u"Élève", u"Un&Kill");
 
   copy(u"@]}Noël");
-  clipboard.pendingReads = 100;
+  holdFetches = true;
   for (int i = 0; i < 100; ++i) tick();
-  tick();
+  holdFetches = false;
+  settle();
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
   EXPECT_TRUE(form.boxes.empty());
+  EXPECT_EQ(clipboard.fetches, 2) << "one fetch for each change, however often it is asked for";
 }
 
 TEST_F(ConversionCycleTest, NewCopiesAreConvertedWhileABoxIsOpen) {
@@ -431,7 +452,6 @@ TEST_F(ConversionCycleTest, ACommandDeliveredWhileItsFailureBoxIsOpenIsIgnored) 
 // What is written is made on the worker; meanwhile the cycle neither looks nor takes commands.
 TEST_F(ConversionCycleTest, TheWriteWaitsForTheWorkerWithoutBlockingTheCycle) {
   holdWorker = true;
-  clipboard.prepares = true;
   copy(u"Noël");
   tick();
   for (const bool byKill : {true, false}) {
@@ -464,6 +484,7 @@ TEST_F(ConversionCycleTest, ACopyMadeWhileTheWorkerRunsWins) {
     tick();
     copy(latest);
     worker.finish();
+    settle();
     if (latest == u"Bonjour") {
       expectState(u"Bonjour", u"Bonjour", u"", u"&Kill");
     } else {
@@ -481,8 +502,9 @@ TEST_F(ConversionCycleTest, AWorkerDoneAfterTheCycleIsGoneDoesNothing) {
   holdWorker = true;
   copy(u"@]}Noël");
   {
-    ConversionCycle closing{clipboard, form, boxes, worker, scheduler};
+    ConversionCycle closing{cached, form, boxes, worker, scheduler};
     closing.tick();
+    clipboard.deliverFetch();
   }
   worker.finish();
   EXPECT_EQ(clipboard.content, u"@]}Noël");
@@ -491,7 +513,6 @@ TEST_F(ConversionCycleTest, AWorkerDoneAfterTheCycleIsGoneDoesNothing) {
 
 // A busy clipboard is tried again with what the worker made: the text is not made again.
 TEST_F(ConversionCycleTest, AWriteTriedAgainUsesWhatTheWorkerPrepared) {
-  clipboard.prepares = true;
   copy(u"@]}Noël");
   clipboard.busyWrites = 5;
   for (int ticks = 0; ticks < 10; ++ticks) tick();
@@ -505,22 +526,23 @@ TEST_F(ConversionCycleTest, ANoticeOfItsOwnWriteDoesNotRunTheCycleAgain) {
     ConversionCycle* cycle = nullptr;
     bool writing = false;
     int readsWhileWriting = 0;
-    std::u16string text() override {
+    void fetch(std::function<void(Fetched)> done) override {
       readsWhileWriting += writing;
-      return FakeClipboard::text();
+      FakeClipboard::fetch(std::move(done));
     }
-    void replaceText(std::u16string_view text) override {
+    void write(std::u16string_view text, PreparedText& prepared) override {
       writing = true;
-      FakeClipboard::replaceText(text);
+      FakeClipboard::write(text, prepared);
       cycle->tick();
       writing = false;
     }
   } reporting;
-  ConversionCycle reportingCycle{reporting, form, boxes, worker, scheduler};
+  Clipboard reportingCached{reporting};
+  ConversionCycle reportingCycle{reportingCached, form, boxes, worker, scheduler};
   reporting.cycle = &reportingCycle;
   reporting.content = u"@]}Noël";
   reportingCycle.tick();
-  worker.finish();
+  Settle(reporting, worker);
   EXPECT_EQ(reporting.readsWhileWriting, 0);
   EXPECT_EQ(reporting.content, u"Noel");
   EXPECT_EQ(form.Tag, u"Noël");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "window/clipboard.h"
+#include "window/clipboard_adapter.h"
 #include "window/failure.h"
 #include "window/form.h"
 #include "window/form_frame.h"
@@ -17,7 +17,8 @@
 
 namespace zumaro::testing {
 
-class FakeClipboard : public Clipboard {
+// A clipboard whose fetches wait for deliverFetch(), as they would for the event loop.
+class FakeClipboard : public ClipboardAdapter {
  public:
   std::optional<std::u16string> content;  // no plain text when empty (a picture, say)
   bool secret = false;
@@ -26,9 +27,11 @@ class FakeClipboard : public Clipboard {
   bool failReadsAfterWrite = false;
   bool ignoreWrites = false;  // the system drops the write without a word
   int busyWrites = 0;         // so many writes meet a clipboard another program holds
-  int busyReads = 0;          // so many reads find the owner not delivering in time
-  int pendingReads = 0;       // so many reads find the text still on its way
+  int busyReads = 0;          // so many fetches find the owner not delivering in time
   int writes = 0;
+  int fetches = 0;
+  // The texts prepared for the clipboard so far, when the last write was made.
+  int preparations = 0;
   // Counts the changes of `content`, whether written or set by a test; a test that copies the
   // same text again calls changed().
   std::uint64_t changes = 0;
@@ -39,20 +42,28 @@ class FakeClipboard : public Clipboard {
     contentAtSequence_ = content;
     return changes;
   }
-  bool hasText() override { return content.has_value(); }
-  std::u16string text() override {
-    if (failReads) throw Failure(u"Presse-papiers occupé");
-    if (busyReads > 0) {
-      --busyReads;
-      throw ClipboardBusy(u"");
-    }
-    if (pendingReads > 0) {
-      --pendingReads;
-      throw ClipboardPending();
-    }
-    return *content;
+  void watch(std::function<void()> notice) override { notice_ = std::move(notice); }
+  // What the platform does when another program copies: a change notice.
+  void notify() {
+    if (notice_) notice_();
   }
-  void replaceText(std::u16string_view text) override {
+
+  void fetch(std::function<void(Fetched)> done) override {
+    ++fetches;
+    fetchDone_ = std::move(done);
+  }
+  bool fetching() const { return fetchDone_ != nullptr; }
+  // The fetch under way comes, with what the clipboard holds now.
+  void deliverFetch() {
+    if (!fetchDone_) return;
+    const std::function<void(Fetched)> done = std::move(fetchDone_);
+    fetchDone_ = nullptr;
+    done(fetched());
+  }
+
+  void write(std::u16string_view text, PreparedText& prepared) override {
+    preparations = preparationsMade_;
+    if (static_cast<Prepared&>(prepared).text != text) throw Failure(u"préparé pour un autre texte");
     if (failWrites) throw Failure(u"Presse-papiers verrouillé");
     if (busyWrites > 0) {
       --busyWrites;
@@ -63,16 +74,7 @@ class FakeClipboard : public Clipboard {
     ++writes;
     if (failReadsAfterWrite) failReads = true;
   }
-  bool isSecret() override { return secret; }
-
-  // With `prepares` set, texts are prepared ahead, and each write says what it was given.
-  struct Prepared : PreparedText {
-    std::u16string text;
-  };
-  bool prepares = false;
-  int preparations = 0;
   TextPreparer preparer() const override {
-    if (!prepares) return nullptr;
     return [counter = &preparationsMade_](std::u16string_view text) {
       ++*counter;
       auto prepared = std::make_unique<Prepared>();
@@ -80,14 +82,33 @@ class FakeClipboard : public Clipboard {
       return prepared;
     };
   }
-  void replacePreparedText(std::u16string_view text, PreparedText& prepared) override {
-    preparations = preparationsMade_;
-    if (static_cast<Prepared&>(prepared).text != text) throw Failure(u"préparé pour un autre texte");
-    replaceText(text);
+  std::optional<bool> holds(std::u16string_view text) override {
+    if (failReads) return std::nullopt;
+    return content == text;
   }
 
  private:
+  struct Prepared : PreparedText {
+    std::u16string text;
+  };
+
+  Fetched fetched() {
+    if (busyReads > 0) {
+      --busyReads;
+      return Fetched::Busy(u"");
+    }
+    if (failReads) return Fetched::Failed(u"Presse-papiers occupé");
+    ClipboardSnapshot snapshot;
+    snapshot.hasText = content.has_value();
+    snapshot.secret = secret;
+    if (snapshot.hasText) snapshot.formats.push_back({"text/plain;charset=utf-8", std::nullopt});
+    if (snapshot.hasText && !secret) snapshot.text = *content;
+    return Fetched::Of(std::move(snapshot));
+  }
+
   std::optional<std::u16string> contentAtSequence_;
+  std::function<void()> notice_;
+  std::function<void(Fetched)> fetchDone_;
   mutable int preparationsMade_ = 0;
 };
 

@@ -46,6 +46,7 @@ class Form1EventsTest : public ::testing::Test {
 TEST_F(Form1EventsTest, LoadConvertsAPrefixedTextAndOpensAtTheDefaultPlace) {
   clipboard.content = u"@]}Noël";
   events.load();
+  clipboard.deliverFetch();
   worker.finish();
   EXPECT_EQ(clipboard.content, u"Noel");
   EXPECT_EQ(form.caption, u"Un&Kill");
@@ -138,10 +139,12 @@ TEST_F(Form1EventsTest, TheTimerGoesOnWhileAHelpBoxIsOpenAndItsBoxWaitsForIt) {
     form.whileBoxIsOpen = nullptr;
     clipboard.content = u"@]}Noël";
     events.timer();
+    clipboard.deliverFetch();
     worker.finish();
     EXPECT_EQ(clipboard.content, u"Noel");
     clipboard.content = u"@]}";
     events.timer();
+    clipboard.deliverFetch();
     EXPECT_EQ(form.boxes.size(), 1u);
   };
   events.mnuMANUEL_Click();

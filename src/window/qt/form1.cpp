@@ -52,7 +52,7 @@ QString TimeFormat(const QLocale& locale) {
 
 }  // namespace
 
-Form1::Form1(Clipboard& clipboard, SettingsStore& store, Worker& worker)
+Form1::Form1(ClipboardAdapter& clipboard, SettingsStore& store, Worker& worker)
     : Text1(new QPlainTextEdit), events_(clipboard, *this, *this, store, worker, scheduler_) {
   setObjectName("form1");
   setWindowTitle(ToQString(texts::kFormCaption));

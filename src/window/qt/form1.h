@@ -22,10 +22,7 @@ namespace zumaro::qt {
 class Form1 : public QMainWindow, public Form, public FormFrame {
  public:
   // Long work runs on `worker`, which outlives the window.
-  Form1(Clipboard& clipboard, SettingsStore& store, Worker& worker);
-
-  // The clipboard's change notices: the cycle looks at it at once instead of at the next tick.
-  void clipboardChanged() { events_.timer(); }
+  Form1(ClipboardAdapter& clipboard, SettingsStore& store, Worker& worker);
 
   // Form
   std::u16string text1() const override;

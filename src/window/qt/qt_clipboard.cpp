@@ -24,35 +24,35 @@ QtClipboard::QtClipboard(x11::X11ClipboardReader* reader) : reader_(reader) {
   QObject::connect(&SystemClipboard(), &QClipboard::dataChanged, &connections_, [this] { ++changes_; });
 }
 
+void QtClipboard::watch(std::function<void()> changed) {
+  // Queued: Qt tells of the program's own write from inside it.
+  QObject::connect(&SystemClipboard(), &QClipboard::dataChanged, &connections_, std::move(changed),
+                   Qt::QueuedConnection);
+}
+
 bool QtClipboard::readsOwnText() const { return reader_ == nullptr || SystemClipboard().ownsClipboard(); }
 
-x11::X11ClipboardReader::Look& QtClipboard::look() {
-  x11::X11ClipboardReader::Look* look = reader_->look(changes_);
-  if (look == nullptr) throw ClipboardPending();
-  if (look->failure) throw Failure(*look->failure);
-  return *look;
-}
-
-bool QtClipboard::hasText() {
-  if (!readsOwnText()) return look().hasText;
-  const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard);
-  return data != nullptr && data->hasText();
-}
-
-std::u16string QtClipboard::text() {
+void QtClipboard::fetch(std::function<void(Fetched)> done) {
   if (!readsOwnText()) {
-    if (look().textTaken) reader_->forget();
-    // Handed over rather than copied: the text may be tens of MiB.
-    x11::X11ClipboardReader::Look& seen = look();
-    seen.textTaken = true;
-    return std::move(seen.text);
+    reader_->fetch(std::move(done));
+    return;
   }
-  const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard);
-  if (data == nullptr) return {};
-  const QByteArray bytes = data->data(kPlainText);
-  // Qt gives nothing when the owner did not deliver in time: tried again soon.
-  if (bytes.isEmpty() && data->hasText()) throw ClipboardBusy(u"");
-  return FromUtf8KeepingBytes(BytesOf(bytes));
+  ClipboardSnapshot snapshot;
+  if (const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard)) {
+    for (const QString& format : data->formats()) snapshot.formats.push_back({format.toStdString(), std::nullopt});
+    snapshot.hasText = data->hasText();
+    snapshot.secret = data->data(kPasswordManagerHint) == kSecretMark;
+    if (snapshot.hasText && !snapshot.secret) {
+      const QByteArray bytes = data->data(kPlainText);
+      // Qt gives nothing when the owner did not deliver in time: tried again soon.
+      if (bytes.isEmpty()) {
+        done(Fetched::Busy(u""));
+        return;
+      }
+      snapshot.text = FromUtf8KeepingBytes(BytesOf(bytes));
+    }
+  }
+  done(Fetched::Of(std::move(snapshot)));
 }
 
 namespace {
@@ -72,10 +72,7 @@ TextPreparer QtClipboard::preparer() const {
   };
 }
 
-void QtClipboard::replaceText(std::u16string_view text) { replacePreparedText(text, *preparer()(text)); }
-
-void QtClipboard::replacePreparedText(std::u16string_view text, PreparedText& prepared) {
-  if (reader_ != nullptr) reader_->forget();
+void QtClipboard::write(std::u16string_view text, PreparedText& prepared) {
   auto* data = new QMimeData;
   data->setData(kPlainText, static_cast<Utf8Bytes&>(prepared).bytes);
   SystemClipboard().setMimeData(data, QClipboard::Clipboard);
@@ -83,19 +80,14 @@ void QtClipboard::replacePreparedText(std::u16string_view text, PreparedText& pr
   writtenText_.remember(text);
 }
 
-bool QtClipboard::holds(std::u16string_view text) {
-  if (!SystemClipboard().ownsClipboard()) return reader_ == nullptr && Clipboard::holds(text);
+std::optional<bool> QtClipboard::holds(std::u16string_view text) {
   const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard);
+  // Another program's text, which a reader would have to fetch: what was written is not there.
+  if (!SystemClipboard().ownsClipboard() && reader_ != nullptr) return false;
   if (data == nullptr) return false;
   // Qt keeps the data it was given for as long as the program owns the clipboard.
-  if (data == written_) return writtenText_.is(text);
+  if (data == written_ && SystemClipboard().ownsClipboard()) return writtenText_.is(text);
   return BytesOf(data->data(kPlainText)) == ToUtf8KeepingBytes(text);
-}
-
-bool QtClipboard::isSecret() {
-  if (!readsOwnText()) return look().secret;
-  const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard);
-  return data != nullptr && data->data(kPasswordManagerHint) == kSecretMark;
 }
 
 }  // namespace zumaro::qt

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -31,23 +32,32 @@ bool Offers(const std::vector<xcb_atom_t>& targets, xcb_atom_t target) {
   return target != XCB_ATOM_NONE && std::find(targets.begin(), targets.end(), target) != targets.end();
 }
 
+// What the selection protocol itself offers beside the data.
+bool IsProtocolTarget(std::string_view name) {
+  return name == "TARGETS" || name == "MULTIPLE" || name == "TIMESTAMP" || name == "SAVE_TARGETS" || name == "DELETE";
+}
+
 }  // namespace
 
-std::unique_ptr<X11ClipboardReader> X11ClipboardReader::Connect(Worker& worker, std::function<void()> arrived) {
+std::unique_ptr<X11ClipboardReader> X11ClipboardReader::Connect(Worker& worker) {
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(connection) != 0) {
     xcb_disconnect(connection);
     return nullptr;
   }
-  const std::vector<xcb_atom_t> atoms = InternAtoms(
-      connection, {"CLIPBOARD", "TARGETS", "INCR", "UTF8_STRING", "text/plain;charset=utf-8", kPasswordManagerHint,
-                   "ZUMARO_CLIPBOARD_0", "ZUMARO_CLIPBOARD_1", "ZUMARO_CLIPBOARD_2", "ZUMARO_CLIPBOARD_3"});
+  const std::vector<xcb_atom_t> atoms =
+      InternAtoms(connection, {"CLIPBOARD", "TARGETS", "INCR", "UTF8_STRING", kPasswordManagerHint,
+                               "ZUMARO_CLIPBOARD_0", "ZUMARO_CLIPBOARD_1", "ZUMARO_CLIPBOARD_2", "ZUMARO_CLIPBOARD_3"});
   if (std::count(atoms.begin(), atoms.end(), xcb_atom_t{XCB_ATOM_NONE}) > 0) {
     xcb_disconnect(connection);
     return nullptr;
   }
-  const Atoms named{
-      atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5], {atoms[6], atoms[7], atoms[8], atoms[9]}};
+  const Atoms named{.clipboard = atoms[0],
+                    .targets = atoms[1],
+                    .incr = atoms[2],
+                    .utf8String = atoms[3],
+                    .hint = atoms[4],
+                    .properties = {atoms[5], atoms[6], atoms[7], atoms[8]}};
   // An unmapped window of its own, which receives the owners' answers in its properties.
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
   const xcb_window_t window = xcb_generate_id(connection);
@@ -55,17 +65,15 @@ std::unique_ptr<X11ClipboardReader> X11ClipboardReader::Connect(Worker& worker, 
   xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                     XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
   xcb_flush(connection);
-  return std::unique_ptr<X11ClipboardReader>(
-      new X11ClipboardReader(connection, window, named, worker, std::move(arrived)));
+  return std::unique_ptr<X11ClipboardReader>(new X11ClipboardReader(connection, window, named, worker));
 }
 
 X11ClipboardReader::X11ClipboardReader(xcb_connection_t* connection, xcb_window_t window, const Atoms& atoms,
-                                       Worker& worker, std::function<void()> arrived)
+                                       Worker& worker)
     : connection_(connection),
       window_(window),
       atoms_(atoms),
       worker_(worker),
-      arrived_(std::move(arrived)),
       notifier_(xcb_get_file_descriptor(connection), QSocketNotifier::Read) {
   QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { dispatch(); });
   silence_.setSingleShot(true);
@@ -84,21 +92,32 @@ X11ClipboardReader::~X11ClipboardReader() {
   xcb_disconnect(connection_);
 }
 
-X11ClipboardReader::Look* X11ClipboardReader::look(std::uint64_t generation) {
-  if (lookedAt_ == generation) return &look_;
-  if (fetching_ == generation) return nullptr;
-  forget();
-  fetching_ = generation;
-  building_ = Look{};
+void X11ClipboardReader::fetch(std::function<void(Fetched)> done) {
+  done_ = std::move(done);
+  ++fetches_;
+  building_ = ClipboardSnapshot{};
   textTarget_ = XCB_ATOM_NONE;
+  textFormat_ = nullptr;
   request(Step::Targets, atoms_.targets);
   dispatch();
-  return nullptr;
 }
 
-void X11ClipboardReader::forget() {
-  lookedAt_.reset();
-  look_ = Look{};
+void X11ClipboardReader::learnNames(const std::vector<xcb_atom_t>& atoms) {
+  // Owners may make up names without end; what was learnt is only a shortcut.
+  if (atomNames_.size() > kMostAtomNames) atomNames_.clear();
+  std::vector<std::pair<xcb_atom_t, xcb_get_atom_name_cookie_t>> asked;
+  for (const xcb_atom_t atom : atoms) {
+    if (!atomNames_.contains(atom)) asked.emplace_back(atom, xcb_get_atom_name(connection_, atom));
+  }
+  for (const auto& [atom, cookie] : asked) {
+    const XcbReply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(connection_, cookie, nullptr));
+    std::string name;
+    if (reply != nullptr) {
+      name.assign(xcb_get_atom_name_name(reply.get()),
+                  static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
+    }
+    atomNames_.emplace(atom, std::move(name));
+  }
 }
 
 void X11ClipboardReader::request(Step step, xcb_atom_t target) {
@@ -146,12 +165,12 @@ void X11ClipboardReader::dispatch() {
   }
   if (xcb_connection_has_error(connection_) != 0) {
     notifier_.setEnabled(false);
-    if (fetching_) fail(texts::kClipboardUnreadable);
+    if (done_) fail(texts::kClipboardUnreadable);
   }
 }
 
 void X11ClipboardReader::onSelectionNotify(const xcb_selection_notify_event_t& event) {
-  if (!fetching_ || event.requestor != window_ || event.target != target_ || incremental_) return;
+  if (!done_ || event.requestor != window_ || event.target != target_ || incremental_) return;
   if (event.property != XCB_ATOM_NONE) {
     if (!asked(event.property)) return;
     property_ = event.property;
@@ -191,7 +210,7 @@ void X11ClipboardReader::reserveIncoming(std::string_view sizeHint) {
 }
 
 void X11ClipboardReader::onPropertyNotify(const xcb_property_notify_event_t& event) {
-  if (!fetching_ || !incremental_ || event.window != window_ || event.atom != property_ ||
+  if (!done_ || !incremental_ || event.window != window_ || event.atom != property_ ||
       event.state != XCB_PROPERTY_NEW_VALUE) {
     return;
   }
@@ -227,26 +246,13 @@ void X11ClipboardReader::received(std::string bytes) {
     case Step::Targets: {
       std::vector<xcb_atom_t> targets(bytes.size() / sizeof(xcb_atom_t));
       std::memcpy(targets.data(), bytes.data(), targets.size() * sizeof(xcb_atom_t));
-      for (const xcb_atom_t target : {atoms_.utf8String, atoms_.utf8Plain, xcb_atom_t{XCB_ATOM_STRING}}) {
-        if (Offers(targets, target)) {
-          textTarget_ = target;
-          break;
-        }
-      }
-      building_.hasText = textTarget_ != XCB_ATOM_NONE;
-      if (building_.hasText && Offers(targets, atoms_.hint)) {
-        request(Step::Hint, atoms_.hint);
-      } else if (building_.hasText) {
-        request(Step::Text, textTarget_);
-      } else {
-        finish();
-      }
+      receivedTargets(targets);
       return;
     }
     case Step::Hint:
       building_.secret = bytes == kSecretMark;
       if (building_.secret) {
-        finish();
+        finish(Fetched::Of(std::move(building_)));
       } else {
         request(Step::Text, textTarget_);
       }
@@ -256,56 +262,81 @@ void X11ClipboardReader::received(std::string bytes) {
       silence_.stop();
       unanswered_.stop();
       target_ = XCB_ATOM_NONE;
-      const std::uint64_t generation = *fetching_;
-      DecodeOnWorker(worker_, std::move(bytes), textTarget_ == XCB_ATOM_STRING,
-                     lifetime_.guard([this, generation](std::optional<std::u16string> text) {
-                       if (fetching_ != generation) return;
+      const std::uint64_t fetch = fetches_;
+      DecodeOnWorker(worker_, std::move(bytes), textFormat_->encoding == TextEncoding::Latin1,
+                     lifetime_.guard([this, fetch](std::optional<std::u16string> text) {
+                       if (fetches_ != fetch || !done_) return;
                        if (!text) {
                          fail(texts::kTextTooLarge);
                          return;
                        }
                        building_.text = std::move(*text);
-                       finish();
+                       finish(Fetched::Of(std::move(building_)));
                      }));
       return;
     }
   }
 }
 
+void X11ClipboardReader::receivedTargets(const std::vector<xcb_atom_t>& targets) {
+  learnNames(targets);
+  std::vector<std::string_view> names;
+  for (const xcb_atom_t target : targets) {
+    const std::string& name = atomNames_[target];
+    if (name.empty() || IsProtocolTarget(name)) continue;
+    building_.formats.push_back({name, std::nullopt});
+    names.push_back(name);
+  }
+  textFormat_ = FindTextFormat(names);
+  if (textFormat_ != nullptr) {
+    for (const xcb_atom_t target : targets) {
+      if (atomNames_[target] == textFormat_->name) textTarget_ = target;
+    }
+  }
+  building_.hasText = textFormat_ != nullptr;
+  if (building_.hasText && Offers(targets, atoms_.hint)) {
+    request(Step::Hint, atoms_.hint);
+  } else if (building_.hasText) {
+    request(Step::Text, textTarget_);
+  } else {
+    finish(Fetched::Of(std::move(building_)));
+  }
+}
+
 void X11ClipboardReader::refused() {
   switch (step_) {
-    case Step::Targets:
+    case Step::Targets: {
       // No owner, or one too old to list its targets: asked for UTF-8 text straight away.
+      textFormat_ = FindTextFormat(std::array{std::string_view("UTF8_STRING")});
       textTarget_ = atoms_.utf8String;
       building_.hasText = true;
       request(Step::Text, textTarget_);
       return;
+    }
     case Step::Hint:
       request(Step::Text, textTarget_);
       return;
     case Step::Text:
       building_.hasText = false;
-      finish();
+      finish(Fetched::Of(std::move(building_)));
       return;
   }
 }
 
-void X11ClipboardReader::finish() {
+void X11ClipboardReader::finish(Fetched fetched) {
   incoming_ = std::string();
   silence_.stop();
   unanswered_.stop();
-  lookedAt_ = fetching_;
-  fetching_.reset();
-  look_ = std::move(building_);
-  building_ = Look{};
-  // Told from the event loop: the cycle may ask for the next look at once.
-  QMetaObject::invokeMethod(&silence_, arrived_, Qt::QueuedConnection);
+  target_ = XCB_ATOM_NONE;
+  building_ = ClipboardSnapshot{};
+  // Told from the event loop, never from inside the dispatch of the reader's own events: the
+  // one told may fetch again at once.
+  auto told = std::make_shared<std::pair<std::function<void(Fetched)>, Fetched>>(std::exchange(done_, nullptr),
+                                                                                 std::move(fetched));
+  QMetaObject::invokeMethod(
+      &silence_, [told] { told->first(std::move(told->second)); }, Qt::QueuedConnection);
 }
 
-void X11ClipboardReader::fail(std::u16string_view description) {
-  building_ = Look{};
-  building_.failure = std::u16string(description);
-  finish();
-}
+void X11ClipboardReader::fail(std::u16string_view description) { finish(Fetched::Failed(std::u16string(description))); }
 
 }  // namespace zumaro::x11

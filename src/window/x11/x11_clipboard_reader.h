@@ -10,56 +10,46 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include "window/clipboard_adapter.h"
 #include "window/clipboard_conventions.h"
+#include "window/text_formats.h"
 #include "window/worker.h"
 
 namespace zumaro::x11 {
 
-// What another program holds on the X11 CLIPBOARD: whether it offers text, whether a password
-// manager marked it, and the text as the owner's own bytes, so that bytes which are not UTF-8
-// come back exactly. Fetched on a connection of its own, from the event loop, so that the
-// window answers while a slow or large transfer goes on; a transfer that brings nothing for
+// Fetches what another program holds on the X11 CLIPBOARD: the targets it offers, whether a
+// password manager marked it, and its text as the owner's own bytes, so that bytes which are
+// not UTF-8 come back exactly. Fetched on a connection of its own, from the event loop, so that
+// the window answers while a slow or large transfer goes on; a transfer that brings nothing for
 // kOwnerSilenceMs is given up. A request left unanswered is made again meanwhile: some owners
 // serve one reader at a time and drop what comes in the meantime.
 class X11ClipboardReader {
  public:
-  struct Look {
-    bool hasText = false;
-    bool secret = false;
-    // Decoded on the worker, from UTF-8 as the owner sent it, or Latin-1 from an owner that
-    // offers no UTF-8.
-    std::u16string text;
-    // The text was handed over: asked again, it is read again.
-    bool textTaken = false;
-    // Set when the transfer failed: what the user is told.
-    std::optional<std::u16string> failure;
-  };
-
-  // Null without an X11 display. `arrived` is called from the event loop once a look has come.
-  static std::unique_ptr<X11ClipboardReader> Connect(Worker& worker, std::function<void()> arrived);
+  // Null without an X11 display.
+  static std::unique_ptr<X11ClipboardReader> Connect(Worker& worker);
   ~X11ClipboardReader();
   X11ClipboardReader(const X11ClipboardReader&) = delete;
   X11ClipboardReader& operator=(const X11ClipboardReader&) = delete;
 
-  // The look at the clipboard's `generation` once it has come; null while it is on its way.
-  // Asking for a newer generation gives up the one under way.
-  Look* look(std::uint64_t generation);
-  // Lets go of the last look's text, which may be large.
-  void forget();
+  // Fetches the clipboard as it is now; `done` is called once, from the event loop, unless a
+  // later fetch replaces this one. The text is decoded on the worker.
+  void fetch(std::function<void(Fetched)> done);
 
  private:
   enum class Step { Targets, Hint, Text };
   // How long an owner has to answer before it is asked once more. Once only: an owner that is
   // merely slow makes the text again for each request, and answers them one after another.
   static constexpr int kAskAgainMs = kOwnerSilenceMs / 2;
+  static constexpr std::size_t kMostAtomNames = 4096;
   struct Atoms {
-    xcb_atom_t clipboard, targets, incr, utf8String, utf8Plain, hint;
+    xcb_atom_t clipboard, targets, incr, utf8String, hint;
     xcb_atom_t properties[4];
   };
 
-  X11ClipboardReader(xcb_connection_t* connection, xcb_window_t window, const Atoms& atoms, Worker& worker,
-                     std::function<void()> arrived);
+  X11ClipboardReader(xcb_connection_t* connection, xcb_window_t window, const Atoms& atoms, Worker& worker);
   void request(Step step, xcb_atom_t target);
   void ask();
   bool asked(xcb_atom_t property) const;
@@ -69,24 +59,28 @@ class X11ClipboardReader {
   // Takes the transfer's property off the window; false when the reply said nothing usable.
   bool takeProperty(xcb_atom_t* type, std::string* bytes);
   void received(std::string bytes);
+  void receivedTargets(const std::vector<xcb_atom_t>& targets);
   // An incremental transfer's first property holds a lower bound on its size.
   void reserveIncoming(std::string_view sizeHint);
   void refused();
-  void finish();
+  void finish(Fetched fetched);
   void fail(std::u16string_view description);
+  // Asks the server for the names of atoms not yet known, all in one round trip.
+  void learnNames(const std::vector<xcb_atom_t>& atoms);
 
   xcb_connection_t* connection_;
   xcb_window_t window_;
   Atoms atoms_;
   Worker& worker_;
-  std::function<void()> arrived_;
   Lifetime lifetime_;
   QSocketNotifier notifier_;
   QTimer silence_;
   QTimer unanswered_;
+  std::unordered_map<xcb_atom_t, std::string> atomNames_;
 
-  // The transfer under way, if any.
-  std::optional<std::uint64_t> fetching_;
+  // The fetch under way: where it goes, and which one it is.
+  std::function<void(Fetched)> done_;
+  std::uint64_t fetches_ = 0;
   Step step_ = Step::Targets;
   xcb_atom_t target_ = XCB_ATOM_NONE;
   xcb_atom_t property_ = XCB_ATOM_NONE;
@@ -98,10 +92,8 @@ class X11ClipboardReader {
   // request is heard as well as one that answers a later one.
   unsigned asked_ = 0;
   xcb_atom_t textTarget_ = XCB_ATOM_NONE;
-  Look building_;
-
-  std::optional<std::uint64_t> lookedAt_;
-  Look look_;
+  const TextFormat* textFormat_ = nullptr;
+  ClipboardSnapshot building_;
 };
 
 }  // namespace zumaro::x11
