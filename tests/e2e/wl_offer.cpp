@@ -1,12 +1,15 @@
 // Owns the Wayland clipboard with the given formats, as a password manager would, until another
-// program takes it: wl_offer [--silent] MIME VALUE [MIME VALUE]... (through the data-control
-// protocol). With --silent it never sends a byte, and holds each reader's pipe open until it is
-// ended, as a program that hangs does.
+// program takes it: wl_offer [--silent] [--files] MIME VALUE [MIME VALUE]... (through the
+// data-control protocol). With --silent it never sends a byte, and holds each reader's pipe open
+// until it is ended, as a program that hangs does; with --files, each VALUE names the file whose
+// bytes are sent.
 #include <unistd.h>
 #include <wayland-client.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,12 +56,26 @@ void OnPrimary(void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*)
 
 int main(int argc, char** argv) {
   int first = 1;
-  if (argc > 1 && std::strcmp(argv[1], "--silent") == 0) {
-    silent = true;
-    first = 2;
+  bool fromFiles = false;
+  for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+    if (std::strcmp(argv[first], "--silent") == 0) {
+      silent = true;
+    } else if (std::strcmp(argv[first], "--files") == 0) {
+      fromFiles = true;
+    } else {
+      return 2;
+    }
   }
   if ((argc - first) % 2 != 0) return 2;
-  for (int i = first; i + 1 < argc; i += 2) offers[argv[i]] = argv[i + 1];
+  for (int i = first; i + 1 < argc; i += 2) {
+    if (!fromFiles) {
+      offers[argv[i]] = argv[i + 1];
+      continue;
+    }
+    std::ifstream file(argv[i + 1], std::ios::binary);
+    if (!file) return 2;
+    offers[argv[i]].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
   wl_display* display = wl_display_connect(nullptr);
   if (display == nullptr) return 1;
   static const wl_registry_listener registryListener = {OnGlobal, OnGlobalRemove};
