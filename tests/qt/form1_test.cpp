@@ -4,72 +4,89 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <cstdlib>
 
+#include "contract/form_contract.h"
 #include "window/fakes.h"
+#include "window/qt/qt_text.h"
 #include "window/qt/qt_worker.h"
 
 namespace zumaro::qt {
 namespace {
 
-class QtForm1Test : public ::testing::Test {
- protected:
-  QPlainTextEdit& Text1() { return *form.findChild<QPlainTextEdit*>("Text1"); }
-  QAction& action(const char* name) { return *form.findChild<QAction*>(name); }
+using zumaro::testing::FormLook;
+using zumaro::testing::MenuEntry;
 
-  testing::FakeClipboard clipboard;
-  testing::FakeStore store;
-  QtWorker worker;
-  Form1 form{clipboard, store, worker};
+PixelRect FromQRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+
+std::vector<MenuEntry> Entries(const QList<QAction*>& actions) {
+  std::vector<MenuEntry> entries;
+  for (const QAction* action : actions) {
+    MenuEntry entry{FromQString(action->text()), FromQString(action->shortcut().toString()), {}};
+    if (action->menu() != nullptr) entry.items = Entries(action->menu()->actions());
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+class QtHarness {
+ public:
+  Form& form() { return form_; }
+  FormFrame& frame() { return form_; }
+
+  FormLook look() {
+    const Qt::WindowFlags flags = form_.windowFlags();
+    return {.caption = FromQString(form_.windowTitle()),
+            .toolWindow = (flags & Qt::WindowType_Mask) == Qt::Tool,
+            .sizable = form_.minimumSize() != form_.maximumSize(),
+            .staysOnTop = flags.testFlag(Qt::WindowStaysOnTopHint),
+            .minimizeOrMaximize = (flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) != 0,
+            .text1MultiLine = form_.findChild<QPlainTextEdit*>("Text1") != nullptr,
+            .text1VerticalScrollBarOnly = text1().verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn &&
+                                          text1().horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff};
+  }
+  std::vector<MenuEntry> menuBar() { return Entries(form_.menuBar()->actions()); }
+  void type(std::u16string_view text) {
+    text1().moveCursor(QTextCursor::End);
+    for (const QChar character : ToQString(text)) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+      QCoreApplication::sendEvent(&text1(), &press);
+    }
+  }
+  PixelRect text1Rect() { return FromQRect(text1().geometry()); }
+  PixelRect clientRect() { return FromQRect(form_.centralWidget()->rect()); }
+
+  QPlainTextEdit& text1() { return *form_.findChild<QPlainTextEdit*>("Text1"); }
+
+ private:
+  zumaro::testing::FakeClipboard clipboard_;
+  zumaro::testing::FakeStore store_;
+  QtWorker worker_;
+  Form1 form_{clipboard_, store_, worker_};
 };
 
-TEST_F(QtForm1Test, IsAToolWindowAboveTheOthersWithItsCaption) {
-  EXPECT_EQ(form.windowTitle(), "Zumaro 100 Pelmira 2002");
-  EXPECT_EQ(form.windowFlags() & Qt::WindowType_Mask, Qt::Tool);
-  EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_FALSE(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-  EXPECT_EQ(Text1().toolTip(), "Double-Clic pour convertir");
-  EXPECT_EQ(Text1().horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-}
+}  // namespace
+}  // namespace zumaro::qt
 
-TEST_F(QtForm1Test, HasTheMenuAndSwitchesTheCommandCaption) {
-  EXPECT_EQ(action("mnuZUMARO").text(), "&Kill");
-  EXPECT_EQ(action("mnuZUMARO").menu(), nullptr);
-  EXPECT_EQ(action("mnuMANUEL").text(), "&Manuel");
-  EXPECT_EQ(action("mnuMANUEL").shortcut(), QKeySequence(Qt::Key_F1));
-  EXPECT_TRUE(action("barre").isSeparator());
-  EXPECT_EQ(action("mnuABOUT").text(), "&A propos");
-  form.setCommandCaption(u"Un&Kill");
-  EXPECT_EQ(action("mnuZUMARO").text(), "Un&Kill");
-}
+namespace zumaro::testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(Qt, FormContract, qt::QtHarness);
+}  // namespace zumaro::testing
 
-TEST_F(QtForm1Test, Text1GivesBackExactlyWhatItWasGiven) {
-  for (const std::u16string text : {u"a\r\nb\r\n", u"a\rb", u"\n\nÉlève", u"Ελληνικά 日本語 €"}) {
-    form.setText1(text);
-    EXPECT_EQ(form.text1(), text);
-  }
-  const std::u16string longText(200000, u'é');
-  form.setText1(longText);
-  EXPECT_EQ(form.text1(), longText);
-}
+namespace zumaro::qt {
+namespace {
 
-TEST_F(QtForm1Test, Text1GivesBackWhatTheUserTyped) {
-  form.setText1(u"copié\r\n");
-  Text1().setPlainText("tapé");
-  EXPECT_EQ(form.text1(), u"tapé");
+TEST(QtForm1, Text1ShowsItsTooltipAndF1WorksWhereverTheFocusIs) {
+  QtHarness harness;
+  EXPECT_EQ(harness.text1().toolTip(), "Double-Clic pour convertir");
+  Form1& form = static_cast<Form1&>(harness.form());
+  const QAction* manuel = form.findChild<QAction*>("mnuMANUEL");
+  ASSERT_NE(manuel, nullptr);
+  EXPECT_TRUE(form.actions().contains(manuel)) << "F1 must reach the window with the menu closed";
 }
-
-TEST_F(QtForm1Test, Text1StaysInsideTheClientArea) {
-  form.resize(200, 120);
-  form.setText1Rect({0, 0, 500, 500});
-  const QRect client = form.centralWidget()->rect();
-  EXPECT_TRUE(client.contains(Text1().geometry())) << Text1().geometry().width() << "x" << Text1().geometry().height();
-  EXPECT_GT(Text1().geometry().height(), 0);
-}
-
-TEST_F(QtForm1Test, KnowsTheExecutablesDate) { EXPECT_TRUE(form.executableDate().has_value()); }
 
 }  // namespace
 }  // namespace zumaro::qt
