@@ -334,7 +334,12 @@ void X11ClipboardReader::finish(Fetched fetched) {
   auto told = std::make_shared<std::pair<std::function<void(Fetched)>, Fetched>>(std::exchange(done_, nullptr),
                                                                                  std::move(fetched));
   QMetaObject::invokeMethod(
-      &silence_, [told] { told->first(std::move(told->second)); }, Qt::QueuedConnection);
+      &silence_,
+      [this, told, fetch = fetches_] {
+        // A fetch asked for meanwhile replaces this one.
+        if (fetches_ == fetch) told->first(std::move(told->second));
+      },
+      Qt::QueuedConnection);
 }
 
 void X11ClipboardReader::fail(std::u16string_view description) { finish(Fetched::Failed(std::u16string(description))); }
