@@ -5,9 +5,10 @@
 
 #include <QGuiApplication>
 #include <QWidget>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "window/x11/xcb_reply.h"
 
 namespace zumaro::x11 {
 namespace {
@@ -22,17 +23,14 @@ xcb_connection_t* Connection() {
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-  const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  free(reply);
-  return atom;
+  const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 xcb_window_t RootOf(xcb_connection_t* connection, xcb_window_t window) {
-  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
-  const xcb_window_t root = tree != nullptr ? tree->root : xcb_window_t{XCB_WINDOW_NONE};
-  free(tree);
-  return root;
+  const XcbReply<xcb_query_tree_reply_t> tree(
+      xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+  return tree ? tree->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 // The EWMH request to add states to a mapped window: a client message to the root window.
@@ -68,13 +66,12 @@ void SkipTaskbar(QWidget& window) {
   // Before the window is mapped the states go in its property; Qt keeps them when it adds
   // its own at show time.
   std::vector<xcb_atom_t> states = {skipTaskbar, skipPager};
-  xcb_get_property_reply_t* current =
-      xcb_get_property_reply(connection, xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr);
-  if (current != nullptr && current->format == 32) {
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(current));
-    states.insert(states.end(), atoms, atoms + xcb_get_property_value_length(current) / sizeof(xcb_atom_t));
+  const XcbReply<xcb_get_property_reply_t> current(
+      xcb_get_property_reply(connection, xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr));
+  if (current && current->format == 32) {
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(current.get()));
+    states.insert(states.end(), atoms, atoms + xcb_get_property_value_length(current.get()) / sizeof(xcb_atom_t));
   }
-  free(current);
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
                       static_cast<uint32_t>(states.size()), states.data());
   xcb_flush(connection);
@@ -93,16 +90,14 @@ std::optional<QMargins> FrameExtents(const QWidget& window) {
   // Asked on every resize, so the atom is looked up once.
   static const xcb_atom_t frameExtents = Atom(connection, "_NET_FRAME_EXTENTS");
   const auto id = static_cast<xcb_window_t>(window.winId());
-  xcb_get_property_reply_t* reply = xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, id, frameExtents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
-  std::optional<QMargins> extents;
-  if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) == 4 * sizeof(uint32_t)) {
-    const auto* widths = static_cast<const uint32_t*>(xcb_get_property_value(reply));  // left, right, top, bottom
-    extents = QMargins(static_cast<int>(widths[0]), static_cast<int>(widths[2]), static_cast<int>(widths[1]),
-                       static_cast<int>(widths[3]));
+  const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, id, frameExtents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+  if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4 * sizeof(uint32_t)) {
+    return std::nullopt;
   }
-  free(reply);
-  return extents;
+  const auto* widths = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));  // left, right, top, bottom
+  return QMargins(static_cast<int>(widths[0]), static_cast<int>(widths[2]), static_cast<int>(widths[1]),
+                  static_cast<int>(widths[3]));
 }
 
 }  // namespace zumaro::x11
