@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // A program that closes its end of a pipe early makes a write fail, not the window end.
+  std::signal(SIGPIPE, SIG_IGN);
   PreferXcbOnWayland();
   if (!CanOpenDisplay()) return 1;
   QApplication app(argc, argv);

@@ -3,13 +3,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <thread>
 
+#include "window/failure.h"
 #include "window/texts.h"
+#include "window/wayland/unique_fd.h"
 
 namespace zumaro::wayland {
 namespace {
@@ -18,16 +24,35 @@ using namespace std::chrono_literals;
 
 constexpr auto kSilence = 200ms;
 
+// A reader that has gone makes a write fail here, not end the test program, as zumaro's main
+// has it.
+class IgnoreBrokenPipes : public ::testing::Environment {
+ public:
+  void SetUp() override { std::signal(SIGPIPE, SIG_IGN); }
+};
+[[maybe_unused]] const ::testing::Environment* const kIgnoreBrokenPipes =
+    ::testing::AddGlobalTestEnvironment(new IgnoreBrokenPipes);
+
 struct Pipe {
-  int read = -1;
-  int write = -1;
+  UniqueFd read;
+  UniqueFd write;
   Pipe() {
     int ends[2];
     EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
-    read = ends[0];
-    write = ends[1];
+    read.reset(ends[0]);
+    write.reset(ends[1]);
   }
 };
+
+// A file in memory, which the poller refuses to watch, holding `bytes`.
+UniqueFd FileInMemory(const std::string& bytes) {
+  UniqueFd file(memfd_create("pipe_transfers_test", MFD_CLOEXEC));
+  EXPECT_TRUE(file);
+  EXPECT_EQ(pwrite(file.get(), bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  return file;
+}
+
+bool IsOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
 class PipeTransfersTest : public ::testing::Test {
  protected:
@@ -45,19 +70,19 @@ class PipeTransfersTest : public ::testing::Test {
   }
 
   Pipe display_;  // stands for the compositor's connection, which stays quiet
-  PipeTransfers transfers_{display_.read, kSilence};
+  PipeTransfers transfers_{display_.read.get(), kSilence};
 };
 
 TEST_F(PipeTransfersTest, ReadsATextSentInPiecesWholeOnceTheWriterCloses) {
   Pipe pipe;
-  transfers_.receive(pipe.read, 1 << 20);
+  transfers_.receive(std::move(pipe.read), 1 << 20);
   std::thread writer([&] {
     for (int piece = 0; piece < 5; ++piece) {
       const std::string bytes(100'000, static_cast<char>('a' + piece));
-      ASSERT_EQ(write(pipe.write, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+      ASSERT_EQ(write(pipe.write.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
       std::this_thread::sleep_for(kSilence / 4);
     }
-    close(pipe.write);
+    pipe.write.reset();
   });
   const std::optional<PipeTransfers::Received> outcome = runFor(5s);
   writer.join();
@@ -84,48 +109,57 @@ TEST_F(PipeTransfersTest, AWriterThatFailsToDeliverIsToldAsSuch) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Pipe pipe;
-    transfers_.receive(pipe.read, c.mostBytes);
-    ASSERT_EQ(write(pipe.write, c.sent.data(), c.sent.size()), static_cast<ssize_t>(c.sent.size()));
-    if (c.closes) close(pipe.write);
+    transfers_.receive(std::move(pipe.read), c.mostBytes);
+    ASSERT_EQ(write(pipe.write.get(), c.sent.data(), c.sent.size()), static_cast<ssize_t>(c.sent.size()));
+    if (c.closes) pipe.write.reset();
     const std::optional<PipeTransfers::Received> outcome = runFor(kSilence * 10);
     ASSERT_TRUE(outcome.has_value());
     ASSERT_TRUE(outcome->failure.has_value());
     EXPECT_EQ(*outcome->failure, c.told);
     EXPECT_TRUE(outcome->bytes.empty());
-    if (!c.closes) close(pipe.write);
   }
 }
 
 TEST_F(PipeTransfersTest, ANewReadGivesUpTheOneUnderWay) {
   Pipe first;
-  transfers_.receive(first.read, 100);
+  transfers_.receive(std::move(first.read), 100);
   Pipe second;
-  transfers_.receive(second.read, 100);
+  transfers_.receive(std::move(second.read), 100);
   // The first pipe's read end is closed: its writer sees the reader gone.
-  EXPECT_EQ(write(first.write, "x", 1), -1);
-  ASSERT_EQ(write(second.write, "second", 6), 6);
-  close(second.write);
+  EXPECT_EQ(write(first.write.get(), "x", 1), -1);
+  ASSERT_EQ(write(second.write.get(), "second", 6), 6);
+  second.write.reset();
   const std::optional<PipeTransfers::Received> outcome = runFor(5s);
   ASSERT_TRUE(outcome.has_value());
   EXPECT_EQ(outcome->bytes, "second");
-  close(first.write);
+}
+
+TEST_F(PipeTransfersTest, AReadThePollerCannotWatchFailsAsUnreadable) {
+  // Read whole, this file would be a success: it is not read at all.
+  transfers_.receive(FileInMemory("abc"), 100);
+  const std::optional<PipeTransfers::Received> outcome = runFor(kSilence * 10);
+  ASSERT_TRUE(outcome.has_value());
+  ASSERT_TRUE(outcome->failure.has_value());
+  EXPECT_EQ(*outcome->failure, texts::kClipboardUnreadable);
+  EXPECT_TRUE(outcome->bytes.empty());
+  EXPECT_FALSE(transfers_.receiving());
 }
 
 TEST_F(PipeTransfersTest, SendsALargeTextWholeToASlowReader) {
   const auto text = std::make_shared<const std::string>(std::string(3'000'000, 'z') + "end");
   Pipe pipe;
-  transfers_.send(pipe.write, text);
+  transfers_.send(std::move(pipe.write), text);
   EXPECT_EQ(transfers_.sending(), 1u);  // a pipe takes far less at once
   Pipe reader;
-  transfers_.receive(reader.read, 1 << 30);
+  transfers_.receive(std::move(reader.read), 1 << 30);
   std::thread forward([&] {
     // Reads the sent text in small bites and hands it back through a second pipe.
     char bite[4096];
     ssize_t count;
-    while ((count = read(pipe.read, bite, sizeof(bite))) > 0) {
-      if (write(reader.write, bite, static_cast<std::size_t>(count)) != count) break;
+    while ((count = read(pipe.read.get(), bite, sizeof(bite))) > 0) {
+      if (write(reader.write.get(), bite, static_cast<std::size_t>(count)) != count) break;
     }
-    close(reader.write);
+    reader.write.reset();
   });
   const std::optional<PipeTransfers::Received> outcome = runFor(20s);
   forward.join();
@@ -133,17 +167,16 @@ TEST_F(PipeTransfersTest, SendsALargeTextWholeToASlowReader) {
   EXPECT_EQ(outcome->bytes.size(), text->size());
   EXPECT_EQ(outcome->bytes, *text);
   EXPECT_EQ(transfers_.sending(), 0u);
-  close(pipe.read);
 }
 
 TEST_F(PipeTransfersTest, ReadersThatLeaveOrNeverReadAreGivenUpAndTheProgramGoesOn) {
   const auto text = std::make_shared<const std::string>(std::string(1'000'000, 'q'));
   Pipe leaving;
   Pipe idle;
-  transfers_.send(leaving.write, text);
-  transfers_.send(idle.write, text);
+  transfers_.send(std::move(leaving.write), text);
+  transfers_.send(std::move(idle.write), text);
   ASSERT_EQ(transfers_.sending(), 2u);
-  close(leaving.read);  // writing to it now fails instead of ending the program
+  leaving.read.reset();  // writing to it now fails instead of ending the program
   const auto end = std::chrono::steady_clock::now() + kSilence * 10;
   while (transfers_.sending() > 0 && std::chrono::steady_clock::now() < end) {
     pollfd ready{transfers_.fd(), POLLIN, 0};
@@ -154,10 +187,28 @@ TEST_F(PipeTransfersTest, ReadersThatLeaveOrNeverReadAreGivenUpAndTheProgramGoes
   std::string got(70'000, '\0');
   ssize_t count;
   std::size_t total = 0;
-  while ((count = read(idle.read, got.data(), got.size())) > 0) total += static_cast<std::size_t>(count);
+  while ((count = read(idle.read.get(), got.data(), got.size())) > 0) total += static_cast<std::size_t>(count);
   EXPECT_GT(total, 0u);
   EXPECT_LT(total, text->size());
-  close(idle.read);
+}
+
+TEST_F(PipeTransfersTest, ASendThePollerCannotWatchIsGivenUpAndItsDescriptorClosed) {
+  const std::string text(3'000'000, 'f');
+  UniqueFd file = FileInMemory("");
+  UniqueFd handed(dup(file.get()));
+  const int number = handed.get();
+  transfers_.send(std::move(handed), std::make_shared<const std::string>(text));
+  EXPECT_EQ(transfers_.sending(), 0u);
+  EXPECT_FALSE(IsOpen(number));
+  // What the first step wrote stays; the rest was never sent.
+  struct stat written {};
+  ASSERT_EQ(fstat(file.get(), &written), 0);
+  EXPECT_LT(static_cast<std::size_t>(written.st_size), text.size());
+}
+
+TEST(PipeTransfers, CannotBeMadeBesideAConnectionThePollerCannotWatch) {
+  const UniqueFd file = FileInMemory("");
+  EXPECT_THROW(PipeTransfers transfers(file.get()), Failure);
 }
 
 }  // namespace

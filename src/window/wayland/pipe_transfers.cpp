@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 
 #include "window/failure.h"
@@ -23,19 +22,19 @@ constexpr std::size_t kChunkBytes = 64 * 1024;
 // Readers served at once; a program asking for more gets nothing.
 constexpr std::size_t kMostSends = 32;
 
-void Watch(int poller, int fd, std::uint32_t events) {
+// Whether the poller now wakes when `fd` is ready for `events`. Apart from the connection, each
+// descriptor watched here is held by this class alone, so closing it takes it off the poller.
+bool Watch(int poller, int fd, std::uint32_t events) {
   epoll_event event{};
   event.events = events;
   event.data.fd = fd;
-  epoll_ctl(poller, EPOLL_CTL_ADD, fd, &event);
+  return epoll_ctl(poller, EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
-void Forget(int poller, int fd) {
-  epoll_ctl(poller, EPOLL_CTL_DEL, fd, nullptr);
-  close(fd);
+bool MakeNonBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
-
-void MakeNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 }  // namespace
 
@@ -43,77 +42,57 @@ PipeTransfers::PipeTransfers(int alsoWatched, std::chrono::milliseconds silence)
     : silence_(silence),
       poller_(epoll_create1(EPOLL_CLOEXEC)),
       timer_(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
-  if (poller_ < 0 || timer_ < 0) {
-    if (poller_ >= 0) close(poller_);
-    if (timer_ >= 0) close(timer_);
+  if (!poller_ || !timer_ || !Watch(poller_.get(), alsoWatched, EPOLLIN) ||
+      !Watch(poller_.get(), timer_.get(), EPOLLIN)) {
     throw Failure(std::u16string(texts::kClipboardUnreadable));
   }
-  Watch(poller_, alsoWatched, EPOLLIN);
-  Watch(poller_, timer_, EPOLLIN);
-  // A reader that closes its end early makes a write fail, not the program end.
-  signal(SIGPIPE, SIG_IGN);
 }
 
-PipeTransfers::~PipeTransfers() {
+void PipeTransfers::receive(UniqueFd fd, std::size_t mostBytes) {
   cancelReceive();
-  for (const Send& send : sends_) close(send.fd);
-  close(timer_);
-  close(poller_);
-}
-
-void PipeTransfers::receive(int fd, std::size_t mostBytes) {
-  cancelReceive();
-  MakeNonBlocking(fd);
-  reading_ = fd;
+  // A descriptor left blocking would hold up the window: it is not read at all.
+  readUnwatched_ = !MakeNonBlocking(fd.get()) || !Watch(poller_.get(), fd.get(), EPOLLIN);
+  reading_ = std::move(fd);
   mostBytes_ = mostBytes;
-  readDeadline_ = Clock::now() + silence_;
-  Watch(poller_, fd, EPOLLIN);
+  // An unwatched read fails at the next advance, which the timer brings at once.
+  readDeadline_ = readUnwatched_ ? Clock::now() : Clock::now() + silence_;
   armTimer();
 }
 
 void PipeTransfers::cancelReceive() {
-  if (reading_ < 0) return;
-  Forget(poller_, reading_);
-  reading_ = -1;
+  reading_.reset();
+  readUnwatched_ = false;
   received_ = std::string();
 }
 
-void PipeTransfers::send(int fd, std::shared_ptr<const std::string> bytes) {
-  if (sends_.size() >= kMostSends) {
-    close(fd);
-    return;
-  }
-  MakeNonBlocking(fd);
-  Send send{fd, std::move(bytes), 0, Clock::now() + silence_};
-  if (!write(send)) {
-    close(fd);
-    return;
-  }
-  Watch(poller_, fd, EPOLLOUT);
+void PipeTransfers::send(UniqueFd fd, std::shared_ptr<const std::string> bytes) {
+  // Past the most readers, or on a descriptor that would block the window, nothing is sent; a
+  // send that ends here closes its descriptor as it goes.
+  if (sends_.size() >= kMostSends || !MakeNonBlocking(fd.get())) return;
+  Send send{std::move(fd), std::move(bytes), 0, Clock::now() + silence_};
+  if (!write(send) || !Watch(poller_.get(), send.fd.get(), EPOLLOUT)) return;
   sends_.push_back(std::move(send));
   armTimer();
 }
 
 std::optional<PipeTransfers::Received> PipeTransfers::advance() {
   std::uint64_t expirations = 0;
-  while (::read(timer_, &expirations, sizeof(expirations)) > 0) {
+  while (::read(timer_.get(), &expirations, sizeof(expirations)) > 0) {
   }
-  std::erase_if(sends_, [this](Send& send) {
-    if (write(send)) return false;
-    Forget(poller_, send.fd);
-    return true;
-  });
+  // A send that is over closes its descriptor as it goes.
+  std::erase_if(sends_, [this](Send& send) { return !write(send); });
   std::optional<Received> outcome = read();
   armTimer();
   return outcome;
 }
 
 std::optional<PipeTransfers::Received> PipeTransfers::read() {
-  if (reading_ < 0) return std::nullopt;
+  if (!reading_) return std::nullopt;
+  if (readUnwatched_) return endRead(std::u16string(texts::kClipboardUnreadable));
   bool moved = false;
   char chunk[kChunkBytes];
   for (std::size_t step = 0; step < kMostBytesAStep; step += sizeof(chunk)) {
-    const ssize_t count = ::read(reading_, chunk, sizeof(chunk));
+    const ssize_t count = ::read(reading_.get(), chunk, sizeof(chunk));
     if (count == 0) return endRead(std::nullopt);
     if (count < 0) {
       if (errno == EINTR) continue;
@@ -146,7 +125,7 @@ bool PipeTransfers::write(Send& send) {
   bool moved = false;
   for (std::size_t step = 0; step < kMostBytesAStep && send.written < bytes.size();) {
     const std::size_t size = std::min(bytes.size() - send.written, kMostBytesAStep - step);
-    const ssize_t count = ::write(send.fd, bytes.data() + send.written, size);
+    const ssize_t count = ::write(send.fd.get(), bytes.data() + send.written, size);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && errno == EAGAIN) break;
     if (count <= 0) return false;  // the reader went away
@@ -162,7 +141,7 @@ bool PipeTransfers::write(Send& send) {
 
 void PipeTransfers::armTimer() {
   std::optional<Clock::time_point> earliest;
-  if (reading_ >= 0) earliest = readDeadline_;
+  if (reading_) earliest = readDeadline_;
   for (const Send& send : sends_) {
     if (!earliest || send.deadline < *earliest) earliest = send.deadline;
   }
@@ -172,7 +151,7 @@ void PipeTransfers::armTimer() {
     when.it_value.tv_sec = static_cast<time_t>(wait.count() / 1'000'000'000);
     when.it_value.tv_nsec = static_cast<long>(wait.count() % 1'000'000'000);
   }
-  timerfd_settime(timer_, 0, &when, nullptr);
+  timerfd_settime(timer_.get(), 0, &when, nullptr);
 }
 
 }  // namespace zumaro::wayland

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "window/clipboard_conventions.h"
+#include "window/wayland/unique_fd.h"
 
 namespace zumaro::wayland {
 
@@ -15,7 +16,8 @@ namespace zumaro::wayland {
 // takes them at once, so that a program slow or silent at the other end never holds up the
 // window. One read at a time and a few writes; an end that moves nothing for `silence` is given
 // up. A single descriptor, fd(), becomes readable whenever there is something to do, on the
-// pipes or on the connection given to watch beside them.
+// pipes or on the connection given to watch beside them. A descriptor the poller cannot watch
+// ends its transfer at once: a read fails, a send is given up.
 class PipeTransfers {
  public:
   struct Received {
@@ -24,21 +26,22 @@ class PipeTransfers {
     std::optional<std::u16string> failure;
   };
 
+  // Throws zumaro::Failure when the poller cannot be made.
   explicit PipeTransfers(int alsoWatched,
                          std::chrono::milliseconds silence = std::chrono::milliseconds(kOwnerSilenceMs));
-  ~PipeTransfers();
+  ~PipeTransfers() = default;
   PipeTransfers(const PipeTransfers&) = delete;
   PipeTransfers& operator=(const PipeTransfers&) = delete;
 
-  int fd() const { return poller_; }
+  int fd() const { return poller_.get(); }
 
-  // Reads from `fd`, which it then owns, until the writer closes it; a read under way is given
-  // up. More than `mostBytes` is a failure.
-  void receive(int fd, std::size_t mostBytes);
+  // Reads from `fd` until the writer closes it; a read under way is given up. More than
+  // `mostBytes` is a failure.
+  void receive(UniqueFd fd, std::size_t mostBytes);
   void cancelReceive();
-  bool receiving() const { return reading_ >= 0; }
-  // Writes `bytes` to `fd`, which it then owns, and closes it.
-  void send(int fd, std::shared_ptr<const std::string> bytes);
+  bool receiving() const { return static_cast<bool>(reading_); }
+  // Writes `bytes` to `fd`, and closes it.
+  void send(UniqueFd fd, std::shared_ptr<const std::string> bytes);
   std::size_t sending() const { return sends_.size(); }
 
   // Moves what the pipes take now; the read's outcome once it has ended.
@@ -47,7 +50,7 @@ class PipeTransfers {
  private:
   using Clock = std::chrono::steady_clock;
   struct Send {
-    int fd;
+    UniqueFd fd;
     std::shared_ptr<const std::string> bytes;
     std::size_t written;
     Clock::time_point deadline;
@@ -60,9 +63,12 @@ class PipeTransfers {
   void armTimer();
 
   std::chrono::milliseconds silence_;
-  int poller_;
-  int timer_;
-  int reading_ = -1;
+  UniqueFd poller_;
+  UniqueFd timer_;
+  UniqueFd reading_;
+  // The read's descriptor could not be made non-blocking or watched: the read fails at the next
+  // advance.
+  bool readUnwatched_ = false;
   std::size_t mostBytes_ = 0;
   Clock::time_point readDeadline_;
   std::string received_;
