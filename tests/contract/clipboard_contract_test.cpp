@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -53,7 +54,9 @@ class X11Session {
   X11Session() : reader_(x11::X11ClipboardReader::Connect(worker_)), clipboard_(reader_.get()) {}
   ClipboardAdapter& adapter() { return clipboard_; }
 
-  static QStringList OfferCommand() { return {"/usr/bin/python3", QString::fromStdString(Environment("ZUMARO_X11_OFFER"))}; }
+  static QStringList OfferCommand() {
+    return {"/usr/bin/python3", QString::fromStdString(Environment("ZUMARO_X11_OFFER"))};
+  }
   static QStringList PasteCommand() { return {"xclip", "-o", "-selection", "clipboard"}; }
 
  private:
@@ -234,6 +237,8 @@ TYPED_TEST(ClipboardContract, WhatIsWrittenIsTheClipboardsOnlyTextForEveryone) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  // As zumaro does: a program that stops reading what the clipboard sends it ends that send only.
+  std::signal(SIGPIPE, SIG_IGN);
   // The X11 session's clipboard is Qt's own; the Wayland one needs only the event loop.
   if (std::getenv("WAYLAND_DISPLAY") != nullptr) qputenv("QT_QPA_PLATFORM", "xcb");
   QGuiApplication application(argc, argv);
