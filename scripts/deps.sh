@@ -13,12 +13,13 @@ zumaro_install() {
 }
 
 # What every build needs.
-ZUMARO_BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev libxcb1-dev libwayland-dev)
+ZUMARO_BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev libxcb1-dev libxcb-keysyms1-dev
+  libwayland-dev)
 # What the tests need besides: the test libraries, clang's fuzzer, a headless X server with a small window
 # manager, X tools to drive the window and to own the clipboard, a clipboard manager, headless
 # Wayland compositors (sway, and KDE Plasma's KWin with XWayland) with their clipboard tools,
 # the Windows cross compilers and Wine, and a 32-bit compiler with an emulator to run its programs.
 ZUMARO_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format clang libclang-rt-14-dev
   xvfb jwm xdotool xclip wmctrl x11-utils x11-xserver-utils imagemagick python3-xlib parcellite
-  sway kwin-wayland xwayland wl-clipboard lintian desktop-file-utils
+  sway kwin-wayland xwayland wl-clipboard lintian desktop-file-utils appstream
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 fonts-wine g++-multilib qemu-user)

@@ -39,6 +39,27 @@ inline constexpr std::u16string_view kCannotSavePlacement = u"La position de la 
 inline constexpr std::u16string_view kWriteRefused =
     u"Le presse-papiers a refusé le texte : il garde ce qu'il contenait avant.";
 
+// The global shortcut: the key's name, as written in PELMIRA.conf, goes between the start and
+// one of the ends.
+inline constexpr std::u16string_view kShortcutStart = u"Le raccourci clavier « ";
+inline constexpr std::u16string_view kShortcutTaken =
+    u" » est déjà pris par un autre programme : Zumaro ne le reçoit pas. Le menu KILL (ALT+K) marche toujours ; "
+    u"SHORTCUT dans PELMIRA.conf choisit une autre touche.";
+inline constexpr std::u16string_view kShortcutUnreadable =
+    u" » n'est pas une touche que Zumaro connaît (SHORTCUT dans PELMIRA.conf, par exemple Meta+Shift+K).";
+inline constexpr std::u16string_view kShortcutAltGr =
+    u" » est refusé : CTRL+ALT est AltGr sur les claviers AZERTY et QWERTZ (CTRL+ALT+E donne €). "
+    u"Choisissez par exemple Meta+Shift+K (SHORTCUT dans PELMIRA.conf).";
+inline constexpr std::u16string_view kShortcutNoModifier =
+    u" » est refusé : sans CTRL, ALT ni META, la touche ne servirait plus à écrire. "
+    u"Choisissez par exemple Meta+Shift+K (SHORTCUT dans PELMIRA.conf).";
+inline constexpr std::u16string_view kShortcutNotOnKeyboard = u" » n'a pas de touche sur ce clavier.";
+inline constexpr std::u16string_view kShortcutRefused = u" » n'a pas pu être mis en place : le serveur X l'a refusé.";
+// A later start of Zumaro finds the first one through a file of the user's runtime folder.
+inline constexpr std::u16string_view kInstanceUnreachableStart = u"Zumaro ne peut pas créer ";
+inline constexpr std::u16string_view kInstanceUnreachableEnd =
+    u" : lancé une seconde fois, il ouvrira une seconde fenêtre au lieu de montrer celle-ci.";
+
 inline constexpr std::array<std::u16string_view, 7> kManualLines = {
     u"Pour automatiser la Procédure",
     u"1°) Tapez @]} en tout début du message",

@@ -1,6 +1,7 @@
 #include "window/qt/form1.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -28,6 +29,8 @@ const QColor kScrollBarColour(212, 208, 200);
 // How long to wait for the window manager to frame the window before trusting its size.
 constexpr int kFrameWaitTries = 120;  // 3 s: a busy machine may frame it late
 constexpr int kFrameWaitStepMs = 25;
+// How often a box waiting for another one to close looks again.
+constexpr int kBoxWaitMs = 250;
 
 QMessageBox::Icon BoxIcon(MessageIcon icon) {
   switch (icon) {
@@ -203,6 +206,30 @@ std::optional<std::u16string> Form1::executableDate() const {
   const QLocale locale = QLocale::system();
   return FromQString(locale.toString(modified.date(), QLocale::ShortFormat) + ' ' +
                      modified.time().toString(TimeFormat(locale)));
+}
+
+void Form1::command() {
+  if (QApplication::activeModalWidget() != nullptr) return;
+  events_.mnuZUMARO_Click();
+}
+
+void Form1::comeForward() {
+  if (isMinimized()) {
+    showNormal();
+  } else {
+    show();
+  }
+  raise();
+  activateWindow();
+}
+
+void Form1::tell(std::u16string prompt) {
+  // Boxes are shown one at a time: this one waits for the user to close the open one.
+  if (QApplication::activeModalWidget() != nullptr) {
+    QTimer::singleShot(kBoxWaitMs, this, [this, prompt = std::move(prompt)]() mutable { tell(std::move(prompt)); });
+    return;
+  }
+  messageBox(prompt, MessageIcon::Critical, texts::kApplicationTitle);
 }
 
 bool Form1::event(QEvent* event) {

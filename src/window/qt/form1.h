@@ -42,6 +42,15 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
   void stayOnTop() override;
   std::optional<std::u16string> executableDate() const override;
 
+  // The global shortcut and `zumaro --kill`: the menu's command (Alt+K), through the same
+  // entry. Ignored while a box is open, as Qt then keeps Alt+K from the window.
+  void command();
+  // A later start of Zumaro, or `zumaro --show`: the window comes to the front.
+  void comeForward();
+  // Tells a problem of the global shortcut or of the later starts in a box of the tool's own,
+  // once no other box is open.
+  void tell(std::u16string prompt);
+
  protected:
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
