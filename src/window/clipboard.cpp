@@ -50,9 +50,26 @@ std::u16string Clipboard::text() {
   return std::move(seen.text);
 }
 
-void Clipboard::replacePreparedText(std::u16string_view text, PreparedText& prepared) {
+void Clipboard::keepFormatsBesideText(std::function<void(KeptFormats)> kept) {
+  std::vector<std::string> names;
+  for (const ClipboardFormat& format : formats()) {
+    if (!format.text) names.push_back(format.name);
+  }
+  if (names.empty()) {
+    kept({});
+    return;
+  }
+  adapter_.keep(names, kMostKeptBytes, lifetime_.guard(std::move(kept)));
+}
+
+void Clipboard::replacePreparedText(std::u16string_view text, PreparedText& prepared,
+                                    const std::vector<FormatBytes>& beside) {
   forget();
-  adapter_.write(text, prepared);
+  if (beside.empty()) {
+    adapter_.write(text, prepared);
+  } else {
+    adapter_.writeWith(text, prepared, beside);
+  }
 }
 
 std::optional<bool> Clipboard::holds(std::u16string_view text) {

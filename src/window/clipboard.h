@@ -37,9 +37,15 @@ class Clipboard {
   // Handed over rather than copied, since it may be tens of MiB: asked again, it is fetched again.
   std::u16string text();
 
-  // Puts `text` there as the clipboard's only content, in one step, with what preparer() made
-  // of it: the clipboard is never seen empty in between.
-  void replacePreparedText(std::u16string_view text, PreparedText& prepared);
+  // Keeps the bytes of every format of the current change that does not carry the plain text, up
+  // to kMostKeptBytes in all; `kept` is called from the event loop, or at once.
+  void keepFormatsBesideText(std::function<void(KeptFormats)> kept);
+  static constexpr std::size_t kMostKeptBytes = std::size_t{64} << 20;
+
+  // Puts `text` there as the clipboard's only text, with `beside` under their own names, in one
+  // step, with what preparer() made of it: the clipboard is never seen empty in between.
+  void replacePreparedText(std::u16string_view text, PreparedText& prepared,
+                           const std::vector<FormatBytes>& beside = {});
   TextPreparer preparer() const { return adapter_.preparer(); }
   // True when the clipboard holds exactly the text just written, false when it holds something
   // else, nothing when that is not known.

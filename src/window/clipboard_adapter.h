@@ -15,6 +15,8 @@ struct ClipboardFormat {
   std::string name;
   // In bytes, where the platform tells it without the data being made.
   std::optional<std::uint64_t> size;
+  // It carries the plain text, under a name the clipboard gives the tool's own text too.
+  bool text = false;
   bool operator==(const ClipboardFormat&) const = default;
 };
 
@@ -37,6 +39,20 @@ struct Fetched {
   static Fetched Of(ClipboardSnapshot snapshot) { return {std::move(snapshot), false, {}}; }
   static Fetched Busy(std::u16string description) { return {std::nullopt, true, std::move(description)}; }
   static Fetched Failed(std::u16string description) { return {std::nullopt, false, std::move(description)}; }
+};
+
+// A format's bytes, kept as the clipboard gave them.
+struct FormatBytes {
+  std::string name;
+  std::string bytes;
+  bool operator==(const FormatBytes&) const = default;
+};
+
+// How keeping the formats beside the text ended: every one asked for, or none.
+struct KeptFormats {
+  std::vector<FormatBytes> formats;
+  // Nothing was kept: the formats were larger than allowed, or could not be read.
+  bool lost = false;
 };
 
 // What a clipboard makes of a text before putting it there (its encoding, a copy in the
@@ -77,6 +93,19 @@ class ClipboardAdapter {
   // Whether the clipboard holds exactly `text`, which this program wrote last; nothing when that
   // cannot be told without fetching.
   virtual std::optional<bool> holds(std::u16string_view text) = 0;
+
+  // Reads the bytes of the formats `names` of what the clipboard holds now, for at most
+  // `mostBytes` in all; `done` is called once, before keep() returns or later from the event
+  // loop. A clipboard that cannot keep formats keeps none, and says nothing is lost.
+  virtual void keep(const std::vector<std::string>& /*names*/, std::size_t /*mostBytes*/,
+                    std::function<void(KeptFormats)> done) {
+    done({});
+  }
+  // As write(), with `beside` offered under their names beside the text; a clipboard that keeps
+  // no formats is never given any.
+  virtual void writeWith(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& /*beside*/) {
+    write(text, prepared);
+  }
 };
 
 }  // namespace zumaro

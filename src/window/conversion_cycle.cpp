@@ -61,7 +61,7 @@ ConversionCycle::~ConversionCycle() {
 
 ConversionCycle::Phase ConversionCycle::phase() const {
   if (!job_) return Phase::Watching;
-  return job_->ready ? Phase::Writing : Phase::Preparing;
+  return job_->ready && !job_->keeping ? Phase::Writing : Phase::Preparing;
 }
 
 void ConversionCycle::drive() noexcept {
@@ -137,7 +137,7 @@ void ConversionCycle::look() {
       // Told once, and read again when the clipboard changes: reading it at every tick could
       // cost seconds each time.
       watch_.givenUp = clipboard_.sequence();
-      dueBox_ = DueBox{FailureInHand(), texts::kCommandFailureTitle};
+      dueBox_ = DueBox{FailureInHand(), MessageIcon::Critical, texts::kCommandFailureTitle};
     }
   }
   showDueBox();
@@ -157,7 +157,10 @@ void ConversionCycle::runCommand() {
         // A picture, or nothing: nothing of the user's is replaced.
         refuse();
       } else {
-        convert(takeTextToConvert(), 0);
+        // What the user typed into Text1 is converted as it stands; else the whole mirrored
+        // text, whose other formats are kept for Unkill.
+        const bool typed = text1Typed();
+        convert(typed ? form_.text1() : std::move(mirror_.whole), 0, !typed);
       }
     });
     if (over) command_.reset();
@@ -196,15 +199,11 @@ void ConversionCycle::show(std::u16string text) {
   mirror_.shown = std::move(shown);
 }
 
-std::u16string ConversionCycle::takeTextToConvert() {
-  // What the user typed into Text1 is converted as it stands; else the whole mirrored text,
-  // which the conversion shows again.
-  std::u16string text1 = form_.text1();
-  return text1 == mirror_.shown || mirror_.readOnly ? std::move(mirror_.whole) : text1;
-}
+bool ConversionCycle::text1Typed() const { return !mirror_.readOnly && form_.text1() != mirror_.shown; }
 
 void ConversionCycle::refuse() {
-  dueBox_ = DueBox{std::u16string(texts::kNothingToConvertPrompt), texts::kNothingToConvertTitle};
+  dueBox_ =
+      DueBox{std::u16string(texts::kNothingToConvertPrompt), MessageIcon::Critical, texts::kNothingToConvertTitle};
 }
 
 void ConversionCycle::showDueBox() noexcept {
@@ -213,22 +212,39 @@ void ConversionCycle::showDueBox() noexcept {
   dueBox_.reset();
   try {
     // Ticks go on while the box waits for its OK.
-    boxes_.show(box.prompt, MessageIcon::Critical, box.title);
+    boxes_.show(box.prompt, box.icon, box.title);
   } catch (...) {
     // Nothing is left to tell the user with.
   }
 }
 
-void ConversionCycle::convert(std::u16string text, std::size_t prefixLength) {
+void ConversionCycle::convert(std::u16string text, std::size_t prefixLength, bool keepFormats) {
   if (text.size() == prefixLength) {
     show({});
     refuse();
     return;
   }
   startJob(false, std::move(text), prefixLength);
+  if (!keepFormats) return;
+  const std::shared_ptr<WriteJob> job = job_;
+  const auto kept = [this, job](KeptFormats formats) {
+    job->kept = std::make_shared<const KeptFormats>(std::move(formats));
+    job->keeping = false;
+    if (job == job_) drive();
+  };
+  job->keeping = true;
+  try {
+    clipboard_.keepFormatsBesideText(lifetime_.guard(kept));
+  } catch (...) {
+    // The text is converted all the same; Unkill tells that its formatting is lost.
+    kept(KeptFormats{.formats = {}, .lost = true});
+  }
 }
 
-void ConversionCycle::restore() { startJob(true, form_.tag()); }
+void ConversionCycle::restore() {
+  startJob(true, form_.tag());
+  job_->kept = kept_;
+}
 
 void ConversionCycle::startJob(bool restoring, std::u16string text, std::size_t prefixLength) {
   auto job = std::make_shared<WriteJob>();
@@ -274,22 +290,28 @@ void ConversionCycle::writeJob(WriteJob& job) {
   }
   if (job.failure) throw Failure(*job.failure);
   if (job.restoring) {
-    // Unverified, the original stays saved too: the next command writes it again.
-    if (write(job.original, *job.prepared)) {
+    // Unverified, the original stays saved too, with its formats: the next command writes it
+    // again.
+    if (write(job.original, *job.prepared, job.kept ? job.kept->formats : std::vector<FormatBytes>{})) {
       form_.setTag({});
       form_.setCommandCaption(texts::kCaptionKill);
+      if (job.kept && job.kept->lost) {
+        dueBox_ = DueBox{std::u16string(texts::kFormattingLost), MessageIcon::Information, texts::kApplicationTitle};
+      }
+      kept_.reset();
     }
     show(std::move(job.original));
     return;
   }
   write(job.folded, *job.prepared);
   form_.setTag(std::move(job.original));
+  kept_ = std::move(job.kept);
   form_.setCommandCaption(texts::kCaptionUnkill);
   show(std::move(job.folded));
 }
 
-bool ConversionCycle::write(std::u16string_view text, PreparedText& prepared) {
-  clipboard_.replacePreparedText(text, prepared);
+bool ConversionCycle::write(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& beside) {
+  clipboard_.replacePreparedText(text, prepared, beside);
   // A system may refuse the write without saying so: the clipboard then holds the old text.
   const std::optional<bool> holds = clipboard_.holds(text);
   if (holds == false) throw Failure(std::u16string(texts::kWriteRefused));
@@ -312,7 +334,7 @@ bool ConversionCycle::trapped(BusyTries& tries, Step step) {
   } catch (...) {
     description = FailureInHand();
   }
-  dueBox_ = DueBox{std::move(description), texts::kCommandFailureTitle};
+  dueBox_ = DueBox{std::move(description), MessageIcon::Critical, texts::kCommandFailureTitle};
   return true;
 }
 

@@ -71,6 +71,10 @@ class ConversionCycle {
     std::uint64_t sequence = 0;
     // The worker is done with it.
     bool ready = false;
+    // A conversion of the clipboard's own text keeps the formats beside it, read meanwhile; a
+    // restore puts them back.
+    bool keeping = false;
+    std::shared_ptr<const KeptFormats> kept;
     bool dropped = false;
     std::u16string_view text() const { return restoring ? original : folded; }
   };
@@ -108,6 +112,7 @@ class ConversionCycle {
 
   struct DueBox {
     std::u16string prompt;
+    MessageIcon icon;
     std::u16string_view title;
   };
 
@@ -118,8 +123,9 @@ class ConversionCycle {
   void look();
   // The command asked for, once its clipboard can be read.
   void runCommand();
-  // Converts `text` less its first `prefixLength` units.
-  void convert(std::u16string text, std::size_t prefixLength);
+  // Converts `text` less its first `prefixLength` units; with `keepFormats`, the clipboard's
+  // formats beside the text are kept for Unkill.
+  void convert(std::u16string text, std::size_t prefixLength, bool keepFormats = false);
   void restore();
   void startJob(bool restoring, std::u16string text, std::size_t prefixLength = 0);
   // Writes a job the worker is done with; a busy clipboard keeps it for the next try.
@@ -128,7 +134,7 @@ class ConversionCycle {
   // Writes `text` and makes sure the clipboard holds it: throws when it does not, and returns
   // false when that could not be read back. The state changes only after this, and keeps the
   // original saved whenever the write is not verified.
-  bool write(std::u16string_view text, PreparedText& prepared);
+  bool write(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& beside = {});
   // The clipboard's text when it changed since it was last looked at and is neither missing
   // nor a secret; the change is then seen.
   std::optional<std::u16string> readNewText();
@@ -136,7 +142,8 @@ class ConversionCycle {
   void mirrorNewText();
   // Mirrors `text` into Text1, as far as it shows.
   void show(std::u16string text);
-  std::u16string takeTextToConvert();
+  // Text1 no longer shows what the cycle put there: the user typed into it.
+  bool text1Typed() const;
   void refuse();
   // Any failure of `step` becomes the "BOUTON CMD1" box, shown once the step is over. Returns
   // false when the step met a busy clipboard, or one whose text is on its way, and is to be
@@ -160,6 +167,8 @@ class ConversionCycle {
   std::optional<std::uint64_t> command_;
   Watch watch_;
   Mirror mirror_;
+  // The formats the saved original had beside its text, put back with it.
+  std::shared_ptr<const KeptFormats> kept_;
   BusyTries readTries_;
   BusyTries writeTries_;
   // Set while a step runs: a platform may report the cycle's own write meanwhile.

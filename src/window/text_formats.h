@@ -22,6 +22,16 @@ inline constexpr std::array<TextFormat, 4> kTextFormats = {{
     {"STRING", TextEncoding::Latin1},
 }};
 
+// True for the names under which a Linux clipboard offers the tool's own text: kept copies of
+// another program's formats leave them to the text.
+inline bool CarriesPlainText(std::string_view name) {
+  if (name == "TEXT" || name == "COMPOUND_TEXT") return true;
+  for (const TextFormat& format : kTextFormats) {
+    if (name == format.name) return true;
+  }
+  return false;
+}
+
 // The first text format of `offered`, a list of names; null when none is text.
 template <typename Names>
 const TextFormat* FindTextFormat(const Names& offered) {

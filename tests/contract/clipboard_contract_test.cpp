@@ -57,7 +57,9 @@ class X11Session {
   static QStringList OfferCommand() {
     return {"/usr/bin/python3", QString::fromStdString(Environment("ZUMARO_X11_OFFER"))};
   }
-  static QStringList PasteCommand() { return {"xclip", "-o", "-selection", "clipboard"}; }
+  static QStringList PasteCommand(const QString& type) {
+    return {"xclip", "-o", "-selection", "clipboard", "-t", type};
+  }
 
  private:
   qt::QtWorker worker_;
@@ -79,7 +81,7 @@ class WaylandSession {
   ClipboardAdapter& adapter() { return *clipboard_; }
 
   static QStringList OfferCommand() { return {QString::fromStdString(Environment("ZUMARO_WL_OFFER"))}; }
-  static QStringList PasteCommand() { return {"wl-paste", "--no-newline"}; }
+  static QStringList PasteCommand(const QString& type) { return {"wl-paste", "--no-newline", "--type", type}; }
 
  private:
   qt::QtWorker worker_;
@@ -133,6 +135,13 @@ class ClipboardContract : public ::testing::Test {
         << "no change notice for another program's copy";
   }
 
+  KeptFormats keep(const std::vector<std::string>& names, std::size_t mostBytes) {
+    std::optional<KeptFormats> kept;
+    adapter().keep(names, mostBytes, [&](KeptFormats result) { kept = std::move(result); });
+    EXPECT_TRUE(Await([&] { return kept.has_value(); })) << "the keeping never ended";
+    return kept.value_or(KeptFormats{.formats = {}, .lost = true});
+  }
+
   Fetched fetch() {
     std::optional<Fetched> fetched;
     adapter().fetch([&](Fetched result) { fetched = std::move(result); });
@@ -141,8 +150,8 @@ class ClipboardContract : public ::testing::Test {
   }
 
   // What another program pastes, while the event loop serves it.
-  std::string paste() {
-    const QStringList command = Session::PasteCommand();
+  std::string paste(const QString& type = "UTF8_STRING") {
+    const QStringList command = Session::PasteCommand(type);
     QProcess program;
     program.start(command.front(), command.mid(1));
     Await([&] { return program.state() == QProcess::NotRunning; });
@@ -230,6 +239,28 @@ TYPED_TEST(ClipboardContract, WhatIsWrittenIsTheClipboardsOnlyTextForEveryone) {
     EXPECT_TRUE(name.starts_with("text/plain") || name == "UTF8_STRING") << name << ": plain UTF-8 text only";
   }
   EXPECT_EQ(this->paste(), "Eleve a Noel \xF0\x9F\x98\x80");
+}
+
+TYPED_TEST(ClipboardContract, FormatsKeptBesideTheTextComeBackByteForByte) {
+  const std::string html = "<b>\xC3\x89l\xC3\xA8ve</b>";
+  std::string png = "\x89PNG\r\n\x1a\n";
+  for (int i = 0; i < 70000; ++i) png += static_cast<char>(i * 7);  // more than one X11 piece
+  this->copy({{"UTF8_STRING", "Élève"}, {"text/html", html}, {"image/png", png}});
+  const std::vector<std::string> names = {"text/html", "image/png"};
+  EXPECT_TRUE(this->keep(names, html.size() + png.size() - 1).lost) << "over the bound, nothing is kept";
+  const KeptFormats kept = this->keep(names, std::size_t{64} << 20);
+  ASSERT_FALSE(kept.lost);
+  EXPECT_EQ(kept.formats, (std::vector<FormatBytes>{{"text/html", html}, {"image/png", png}}));
+
+  const std::u16string text = u"Élève";
+  const std::unique_ptr<PreparedText> prepared = this->adapter().preparer()(text);
+  this->adapter().writeWith(text, *prepared, kept.formats);
+  EXPECT_EQ(this->adapter().holds(text), std::optional<bool>(true));
+  EXPECT_EQ(this->paste(), "Élève");
+  EXPECT_EQ(this->paste("text/html"), html);
+  EXPECT_EQ(this->paste("image/png"), png);
+  // Kept again from the tool's own clipboard, as a second Kill after Unkill does.
+  EXPECT_EQ(this->keep(names, std::size_t{64} << 20).formats, kept.formats);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ values = {screen.intern_atom(name): content(value) for name, value in zip(argume
 window.set_selection_owner(clipboard, X.CurrentTime)
 screen.flush()
 print("ready", flush=True)
-transfers = {}  # (requestor id, property) -> [requestor, type, bytes left]
+transfers = {}  # (requestor id, property) -> [requestor, type, bytes left]; a view, so no piece copies the rest
 pieces_sent = 0
 while True:
     request = screen.next_event()
@@ -63,7 +63,7 @@ while True:
             continue
         requestor, type_, left = transfers[key]
         piece, left = left[:piece_size], left[piece_size:]
-        requestor.change_property(request.atom, type_, 8, piece)
+        requestor.change_property(request.atom, type_, 8, bytes(piece))
         screen.flush()
         if not piece:
             del transfers[key]
@@ -86,7 +86,8 @@ while True:
     elif request.target in values and piece_size is not None and len(values[request.target]) > piece_size:
         request.requestor.change_attributes(event_mask=X.PropertyChangeMask)
         request.requestor.change_property(property_, incr, 32, [len(values[request.target])])
-        transfers[(request.requestor.id, property_)] = [request.requestor, request.target, values[request.target]]
+        transfers[(request.requestor.id, property_)] = [request.requestor, request.target,
+                                                        memoryview(values[request.target])]
     elif request.target in values:
         request.requestor.change_property(property_, request.target, 8, values[request.target])
     else:

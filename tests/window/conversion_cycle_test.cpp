@@ -19,7 +19,11 @@ const ShownBox kRefusal{std::u16string(texts::kNothingToConvertPrompt), MessageI
 
 class ConversionCycleTest : public ::testing::Test {
  protected:
-  void copy(std::u16string text) { clipboard.content = std::move(text); }
+  // Another program's copy of plain text.
+  void copy(std::u16string text) {
+    clipboard.content = std::move(text);
+    clipboard.formats.clear();
+  }
 
   void expectState(std::u16string_view onClipboard, std::u16string_view text1, std::u16string_view saved,
                    std::u16string_view caption) {
@@ -547,6 +551,84 @@ TEST_F(ConversionCycleTest, ANoticeOfItsOwnWriteDoesNotRunTheCycleAgain) {
   EXPECT_EQ(reporting.content, u"Noel");
   EXPECT_EQ(form.Tag, u"Noël");
   EXPECT_EQ(form.Text1, u"Noel");
+}
+
+// What a browser or a word processor offers beside the text comes back with Unkill, byte for
+// byte; the converted clipboard holds the plain text only.
+TEST_F(ConversionCycleTest, UnkillPutsBackEveryFormatTheCopyHad) {
+  const std::map<std::string, std::string> rich = {{"text/html", "<b>Noël</b>"}, {"image/png", "\x89PNG\r\n\x1a"}};
+  copy(u"Noël");
+  clipboard.formats = rich;
+  tick();
+  command();
+  expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
+  EXPECT_TRUE(clipboard.formats.empty());
+  EXPECT_EQ(clipboard.keptMostBytes, std::size_t{64} << 20);
+  command();
+  expectState(u"Noël", u"Noël", u"", u"&Kill");
+  EXPECT_EQ(clipboard.formats, rich);
+
+  // Kept once: the next conversion of a plain copy has nothing beside it to give back.
+  copy(u"Élève");
+  tick();
+  command();
+  command();
+  expectState(u"Élève", u"Élève", u"", u"&Kill");
+  EXPECT_TRUE(clipboard.formats.empty());
+  EXPECT_TRUE(form.boxes.empty());
+}
+
+TEST_F(ConversionCycleTest, ATypedOrPrefixedTextKeepsNoFormats) {
+  for (const bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "typed" : "prefixed");
+    copy(typed ? u"copié" : u"@]}copié");
+    clipboard.formats = {{"text/html", "<i>copié</i>"}};
+    tick();
+    if (typed) {
+      form.Text1 = u"tapé";
+      command();
+    }
+    EXPECT_EQ(form.caption, u"Un&Kill");
+    command();
+    EXPECT_EQ(clipboard.content, typed ? u"tapé" : u"copié");
+    EXPECT_TRUE(clipboard.formats.empty()) << "formats that were not the restored text's";
+  }
+}
+
+TEST_F(ConversionCycleTest, FormatsThatCouldNotBeKeptAreToldOnceAndTheTextComesBack) {
+  copy(u"Noël");
+  clipboard.formats = {{"text/html", std::string(10, 'x')}};
+  clipboard.loseFormats = true;
+  tick();
+  command();
+  EXPECT_TRUE(form.boxes.empty()) << "the conversion itself is not held up";
+  clipboard.failWrites = true;
+  command();  // Unkill fails: the formats' fate is told once the original is back
+  EXPECT_EQ(form.boxes.size(), 1u);
+  clipboard.failWrites = false;
+  command();
+  expectState(u"Noël", u"Noël", u"", u"&Kill");
+  ASSERT_EQ(form.boxes.size(), 2u);
+  EXPECT_EQ(form.boxes[1], (ShownBox{std::u16string(texts::kFormattingLost), MessageIcon::Information, u"Zumaro"}));
+  command();
+  command();
+  EXPECT_EQ(form.boxes.size(), 2u) << "told once";
+}
+
+TEST_F(ConversionCycleTest, ACopyMadeWhileTheFormatsAreReadWins) {
+  copy(u"Noël");
+  clipboard.formats = {{"text/html", "<b>Noël</b>"}};
+  tick();
+  holdFetches = true;
+  command();
+  EXPECT_EQ(clipboard.writes, 0) << "the write waits for the formats";
+  copy(u"Bonjour");
+  clipboard.formats.clear();
+  holdFetches = false;
+  settle();
+  tick();
+  expectState(u"Bonjour", u"Bonjour", u"", u"&Kill");
+  EXPECT_EQ(clipboard.writes, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "window/clipboard_adapter.h"
@@ -21,7 +22,12 @@ namespace zumaro::testing {
 class FakeClipboard : public ClipboardAdapter {
  public:
   std::optional<std::u16string> content;  // no plain text when empty (a picture, say)
+  // The formats beside the text, by name, as a browser or a word processor offers them.
+  std::map<std::string, std::string> formats;
   bool secret = false;
+  // Keeping the formats fails, or they are larger than allowed.
+  bool loseFormats = false;
+  std::size_t keptMostBytes = 0;
   bool failReads = false;
   bool failWrites = false;
   bool failReadsAfterWrite = false;
@@ -52,13 +58,17 @@ class FakeClipboard : public ClipboardAdapter {
     ++fetches;
     fetchDone_ = std::move(done);
   }
-  bool fetching() const { return fetchDone_ != nullptr; }
-  // The fetch under way comes, with what the clipboard holds now.
+  void keep(const std::vector<std::string>& names, std::size_t mostBytes,
+            std::function<void(KeptFormats)> done) override {
+    keptMostBytes = mostBytes;
+    keepNames_ = names;
+    keepDone_ = std::move(done);
+  }
+  bool fetching() const { return fetchDone_ != nullptr || keepDone_ != nullptr; }
+  // The fetch or the keeping under way comes, with what the clipboard holds now.
   void deliverFetch() {
-    if (!fetchDone_) return;
-    const std::function<void(Fetched)> done = std::move(fetchDone_);
-    fetchDone_ = nullptr;
-    done(fetched());
+    if (const std::function<void(Fetched)> done = std::exchange(fetchDone_, nullptr)) done(fetched());
+    if (const std::function<void(KeptFormats)> done = std::exchange(keepDone_, nullptr)) done(kept());
   }
 
   void write(std::u16string_view text, PreparedText& prepared) override {
@@ -71,8 +81,14 @@ class FakeClipboard : public ClipboardAdapter {
     }
     if (ignoreWrites) return;
     content = std::u16string(text);
+    formats.clear();
     ++writes;
     if (failReadsAfterWrite) failReads = true;
+  }
+  void writeWith(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& beside) override {
+    write(text, prepared);
+    if (content != text) return;
+    for (const FormatBytes& format : beside) formats[format.name] = format.bytes;
   }
   TextPreparer preparer() const override {
     return [counter = &preparationsMade_](std::u16string_view text) {
@@ -101,14 +117,26 @@ class FakeClipboard : public ClipboardAdapter {
     ClipboardSnapshot snapshot;
     snapshot.hasText = content.has_value();
     snapshot.secret = secret;
-    if (snapshot.hasText) snapshot.formats.push_back({"text/plain;charset=utf-8", std::nullopt});
+    if (snapshot.hasText) snapshot.formats.push_back({"text/plain;charset=utf-8", std::nullopt, true});
+    for (const auto& [name, bytes] : formats) snapshot.formats.push_back({name, bytes.size(), false});
     if (snapshot.hasText && !secret) snapshot.text = *content;
     return Fetched::Of(std::move(snapshot));
+  }
+  KeptFormats kept() const {
+    if (loseFormats) return {.formats = {}, .lost = true};
+    KeptFormats kept;
+    for (const std::string& name : keepNames_) {
+      const auto found = formats.find(name);
+      if (found != formats.end()) kept.formats.push_back({name, found->second});
+    }
+    return kept;
   }
 
   std::optional<std::u16string> contentAtSequence_;
   std::function<void()> notice_;
   std::function<void(Fetched)> fetchDone_;
+  std::vector<std::string> keepNames_;
+  std::function<void(KeptFormats)> keepDone_;
   mutable int preparationsMade_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "window/clipboard_conventions.h"
 #include "window/failure.h"
 #include "window/qt/qt_text.h"
+#include "window/text_formats.h"
 #include "window/utf8_text.h"
 
 namespace zumaro::qt {
@@ -39,7 +40,9 @@ void QtClipboard::fetch(std::function<void(Fetched)> done) {
   }
   ClipboardSnapshot snapshot;
   if (const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard)) {
-    for (const QString& format : data->formats()) snapshot.formats.push_back({format.toStdString(), std::nullopt});
+    for (const QString& format : data->formats()) {
+      snapshot.formats.push_back({format.toStdString(), std::nullopt, CarriesPlainText(format.toStdString())});
+    }
     snapshot.hasText = data->hasText();
     snapshot.secret = data->data(kPasswordManagerHint) == kSecretMark;
     if (snapshot.hasText && !snapshot.secret) {
@@ -72,12 +75,39 @@ TextPreparer QtClipboard::preparer() const {
   };
 }
 
-void QtClipboard::write(std::u16string_view text, PreparedText& prepared) {
+void QtClipboard::write(std::u16string_view text, PreparedText& prepared) { writeWith(text, prepared, {}); }
+
+void QtClipboard::writeWith(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& beside) {
   auto* data = new QMimeData;
+  for (const FormatBytes& format : beside) {
+    data->setData(QString::fromStdString(format.name), QByteArray(format.bytes.data(), qsizetype(format.bytes.size())));
+  }
   data->setData(kPlainText, static_cast<Utf8Bytes&>(prepared).bytes);
   SystemClipboard().setMimeData(data, QClipboard::Clipboard);
   written_ = data;
   writtenText_.remember(text);
+}
+
+void QtClipboard::keep(const std::vector<std::string>& names, std::size_t mostBytes,
+                       std::function<void(KeptFormats)> done) {
+  if (!readsOwnText()) {
+    reader_->keep(names, mostBytes, std::move(done));
+    return;
+  }
+  KeptFormats kept;
+  std::size_t bytes = 0;
+  if (const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard)) {
+    for (const std::string& name : names) {
+      const QByteArray format = data->data(QString::fromStdString(name));
+      bytes += static_cast<std::size_t>(format.size());
+      if (bytes > mostBytes) {
+        done(KeptFormats{.formats = {}, .lost = true});
+        return;
+      }
+      kept.formats.push_back({name, format.toStdString()});
+    }
+  }
+  done(std::move(kept));
 }
 
 std::optional<bool> QtClipboard::holds(std::u16string_view text) {

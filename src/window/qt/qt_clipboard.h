@@ -25,6 +25,9 @@ class QtClipboard : public ClipboardAdapter {
   TextPreparer preparer() const override;
   void write(std::u16string_view text, PreparedText& prepared) override;
   std::optional<bool> holds(std::u16string_view text) override;
+  void keep(const std::vector<std::string>& names, std::size_t mostBytes,
+            std::function<void(KeptFormats)> done) override;
+  void writeWith(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& beside) override;
 
  private:
   bool readsOwnText() const;

@@ -93,6 +93,12 @@ X11ClipboardReader::~X11ClipboardReader() {
 }
 
 void X11ClipboardReader::fetch(std::function<void(Fetched)> done) {
+  if (keepDone_) {
+    // Told even though this fetch replaces it: the one keeping waits for its end.
+    QMetaObject::invokeMethod(
+        &silence_, [done = std::exchange(keepDone_, nullptr)] { done(KeptFormats{.formats = {}, .lost = true}); },
+        Qt::QueuedConnection);
+  }
   done_ = std::move(done);
   ++fetches_;
   building_ = ClipboardSnapshot{};
@@ -100,6 +106,40 @@ void X11ClipboardReader::fetch(std::function<void(Fetched)> done) {
   textFormat_ = nullptr;
   request(Step::Targets, atoms_.targets);
   dispatch();
+}
+
+void X11ClipboardReader::keep(const std::vector<std::string>& names, std::size_t mostBytes,
+                              std::function<void(KeptFormats)> done) {
+  done_ = nullptr;
+  keepDone_ = std::move(done);
+  ++fetches_;
+  keepTargets_.clear();
+  keepIndex_ = 0;
+  keepMost_ = mostBytes;
+  keptBytes_ = 0;
+  kept_ = KeptFormats{};
+  std::vector<std::pair<std::string, xcb_intern_atom_cookie_t>> asked;
+  for (const std::string& name : names) {
+    asked.emplace_back(name, xcb_intern_atom(connection_, 1, static_cast<std::uint16_t>(name.size()), name.c_str()));
+  }
+  for (auto& [name, cookie] : asked) {
+    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection_, cookie, nullptr));
+    if (reply != nullptr && reply->atom != XCB_ATOM_NONE) keepTargets_.emplace_back(reply->atom, std::move(name));
+  }
+  keepNext();
+}
+
+void X11ClipboardReader::keepNext() {
+  if (keepIndex_ == keepTargets_.size()) {
+    finishKeep(std::move(kept_));
+    return;
+  }
+  request(Step::Keep, keepTargets_[keepIndex_].first);
+  dispatch();
+}
+
+std::size_t X11ClipboardReader::transferLimit() const {
+  return step_ == Step::Keep ? keepMost_ - keptBytes_ : kMostClipboardBytes;
 }
 
 void X11ClipboardReader::learnNames(const std::vector<xcb_atom_t>& atoms) {
@@ -165,12 +205,12 @@ void X11ClipboardReader::dispatch() {
   }
   if (xcb_connection_has_error(connection_) != 0) {
     notifier_.setEnabled(false);
-    if (done_) fail(texts::kClipboardUnreadable);
+    if (transferring()) fail(texts::kClipboardUnreadable);
   }
 }
 
 void X11ClipboardReader::onSelectionNotify(const xcb_selection_notify_event_t& event) {
-  if (!done_ || event.requestor != window_ || event.target != target_ || incremental_) return;
+  if (!transferring() || event.requestor != window_ || event.target != target_ || incremental_) return;
   if (event.property != XCB_ATOM_NONE) {
     if (!asked(event.property)) return;
     property_ = event.property;
@@ -203,14 +243,14 @@ void X11ClipboardReader::reserveIncoming(std::string_view sizeHint) {
   // Room for the whole text at once: growing a large one step by step would copy it over and
   // over, in large moves that hold up the window.
   try {
-    incoming_.reserve(std::min<std::size_t>(size, kMostClipboardBytes));
+    incoming_.reserve(std::min<std::size_t>(size, transferLimit()));
   } catch (const std::exception&) {
     // The owner announced more than there is memory for: taken as it comes.
   }
 }
 
 void X11ClipboardReader::onPropertyNotify(const xcb_property_notify_event_t& event) {
-  if (!done_ || !incremental_ || event.window != window_ || event.atom != property_ ||
+  if (!transferring() || !incremental_ || event.window != window_ || event.atom != property_ ||
       event.state != XCB_PROPERTY_NEW_VALUE) {
     return;
   }
@@ -222,7 +262,7 @@ void X11ClipboardReader::onPropertyNotify(const xcb_property_notify_event_t& eve
     received(std::exchange(incoming_, std::string()));
     return;
   }
-  if (incoming_.size() + piece.size() > kMostClipboardBytes) {
+  if (incoming_.size() + piece.size() > transferLimit()) {
     fail(texts::kTextTooLarge);
     return;
   }
@@ -257,6 +297,16 @@ void X11ClipboardReader::received(std::string bytes) {
         request(Step::Text, textTarget_);
       }
       return;
+    case Step::Keep:
+      keptBytes_ += bytes.size();
+      if (keptBytes_ > keepMost_) {
+        finishKeep(KeptFormats{.formats = {}, .lost = true});
+        return;
+      }
+      kept_.formats.push_back({keepTargets_[keepIndex_].second, std::move(bytes)});
+      ++keepIndex_;
+      keepNext();
+      return;
     case Step::Text: {
       // The owner is done, and no later answer is taken; the look is, once the text is decoded.
       silence_.stop();
@@ -284,7 +334,7 @@ void X11ClipboardReader::receivedTargets(const std::vector<xcb_atom_t>& targets)
   for (const xcb_atom_t target : targets) {
     const std::string& name = atomNames_[target];
     if (name.empty() || IsProtocolTarget(name)) continue;
-    building_.formats.push_back({name, std::nullopt});
+    building_.formats.push_back({name, std::nullopt, CarriesPlainText(name)});
     names.push_back(name);
   }
   textFormat_ = FindTextFormat(names);
@@ -320,28 +370,54 @@ void X11ClipboardReader::refused() {
       building_.hasText = false;
       finish(Fetched::Of(std::move(building_)));
       return;
+    case Step::Keep:
+      // An owner may list a target it then does not give: kept without it.
+      ++keepIndex_;
+      keepNext();
+      return;
   }
 }
 
-void X11ClipboardReader::finish(Fetched fetched) {
+void X11ClipboardReader::endTransfer() {
   incoming_ = std::string();
   silence_.stop();
   unanswered_.stop();
   target_ = XCB_ATOM_NONE;
-  building_ = ClipboardSnapshot{};
-  // Told from the event loop, never from inside the dispatch of the reader's own events: the
-  // one told may fetch again at once.
-  auto told = std::make_shared<std::pair<std::function<void(Fetched)>, Fetched>>(std::exchange(done_, nullptr),
-                                                                                 std::move(fetched));
+}
+
+void X11ClipboardReader::tell(std::function<void()> told) {
+  // From the event loop, never from inside the dispatch of the reader's own events: the one
+  // told may fetch again at once.
   QMetaObject::invokeMethod(
       &silence_,
-      [this, told, fetch = fetches_] {
+      [this, told = std::move(told), fetch = fetches_] {
         // A fetch asked for meanwhile replaces this one.
-        if (fetches_ == fetch) told->first(std::move(told->second));
+        if (fetches_ == fetch) told();
       },
       Qt::QueuedConnection);
 }
 
-void X11ClipboardReader::fail(std::u16string_view description) { finish(Fetched::Failed(std::u16string(description))); }
+void X11ClipboardReader::finish(Fetched fetched) {
+  endTransfer();
+  building_ = ClipboardSnapshot{};
+  auto told = std::make_shared<Fetched>(std::move(fetched));
+  tell([done = std::exchange(done_, nullptr), told] { done(std::move(*told)); });
+}
+
+void X11ClipboardReader::finishKeep(KeptFormats kept) {
+  endTransfer();
+  kept_ = KeptFormats{};
+  keepTargets_.clear();
+  auto told = std::make_shared<KeptFormats>(std::move(kept));
+  tell([done = std::exchange(keepDone_, nullptr), told] { done(std::move(*told)); });
+}
+
+void X11ClipboardReader::fail(std::u16string_view description) {
+  if (step_ == Step::Keep) {
+    finishKeep(KeptFormats{.formats = {}, .lost = true});
+  } else {
+    finish(Fetched::Failed(std::u16string(description)));
+  }
+}
 
 }  // namespace zumaro::x11

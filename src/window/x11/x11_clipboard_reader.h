@@ -37,9 +37,13 @@ class X11ClipboardReader {
   // Fetches the clipboard as it is now; `done` is called once, from the event loop, unless a
   // later fetch replaces this one. The text is decoded on the worker.
   void fetch(std::function<void(Fetched)> done);
+  // Reads the bytes of the targets `names`, one after another, for at most `mostBytes` in all;
+  // a target the owner refuses is left out. `done` is called once, from the event loop; a
+  // fetch asked for meanwhile ends the keeping, with nothing kept.
+  void keep(const std::vector<std::string>& names, std::size_t mostBytes, std::function<void(KeptFormats)> done);
 
  private:
-  enum class Step { Targets, Hint, Text };
+  enum class Step { Targets, Hint, Text, Keep };
   // How long an owner has to answer before it is asked once more. Once only: an owner that is
   // merely slow makes the text again for each request, and answers them one after another.
   static constexpr int kAskAgainMs = kOwnerSilenceMs / 2;
@@ -65,6 +69,15 @@ class X11ClipboardReader {
   void refused();
   void finish(Fetched fetched);
   void fail(std::u16string_view description);
+  bool transferring() const { return done_ || keepDone_; }
+  // Bytes one more transfer may bring.
+  std::size_t transferLimit() const;
+  void keepNext();
+  void finishKeep(KeptFormats kept);
+  // Ends the transfer under way, leaving what it went for untold.
+  void endTransfer();
+  // Tells `told` from the event loop, unless a later fetch or keeping has begun by then.
+  void tell(std::function<void()> told);
   // Asks the server for the names of atoms not yet known, all in one round trip.
   void learnNames(const std::vector<xcb_atom_t>& atoms);
 
@@ -94,6 +107,14 @@ class X11ClipboardReader {
   xcb_atom_t textTarget_ = XCB_ATOM_NONE;
   const TextFormat* textFormat_ = nullptr;
   ClipboardSnapshot building_;
+
+  // The keeping under way: where it goes, the targets still to read, and what came so far.
+  std::function<void(KeptFormats)> keepDone_;
+  std::vector<std::pair<xcb_atom_t, std::string>> keepTargets_;
+  std::size_t keepIndex_ = 0;
+  std::size_t keepMost_ = 0;
+  std::size_t keptBytes_ = 0;
+  KeptFormats kept_;
 };
 
 }  // namespace zumaro::x11
