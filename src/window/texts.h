@@ -36,6 +36,9 @@ inline constexpr std::u16string_view kTextCut =
 inline constexpr std::u16string_view kCannotStart = u"Zumaro ne peut pas démarrer : ";
 inline constexpr std::u16string_view kClipboardBusy = u"Le presse-papiers est occupé par un autre programme : ";
 inline constexpr std::u16string_view kCannotSavePlacement = u"La position de la fenêtre n'a pas pu être enregistrée : ";
+inline constexpr std::u16string_view kFormattingLost =
+    u"Le texte d'origine est remis, mais sans sa mise en forme (gras, liens, images) : elle n'a pas pu être "
+    u"gardée.";
 inline constexpr std::u16string_view kWriteRefused =
     u"Le presse-papiers a refusé le texte : il garde ce qu'il contenait avant.";
 
