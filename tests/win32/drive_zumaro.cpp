@@ -3,7 +3,8 @@
 // Usage: drive_zumaro PATH_TO_ZUMARO_EXE [MARKER_FILE]
 //        drive_zumaro PATH_TO_ZUMARO_EXE --large MEBI  (measures a large copy; checks nothing)
 // While Zumaro shows a converted text, MARKER_FILE is created and kept for three seconds, so
-// that a screenshot can be taken.
+// that a screenshot can be taken. Zumaro's start made to fail is zumaro_start_failure.exe, run
+// from beside this program.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -104,17 +106,42 @@ class Clipboard {
   static void SetPicture(HWND owner) {
     if (!Open(owner)) return;
     EmptyClipboard();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(BITMAPINFOHEADER) + 4);
-    auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(memory));
-    header->biSize = sizeof(BITMAPINFOHEADER);
-    header->biWidth = 1;
-    header->biHeight = 1;
-    header->biPlanes = 1;
-    header->biBitCount = 32;
-    header->biCompression = BI_RGB;
-    GlobalUnlock(memory);
-    if (SetClipboardData(CF_DIB, memory) == nullptr) GlobalFree(memory);
+    WritePicture();
     CloseClipboard();
+  }
+
+  // Puts `text` on the clipboard as a word processor copies it: with HTML, RTF and a picture.
+  static void SetRich(HWND owner, const std::wstring& text) {
+    if (!Open(owner)) return;
+    Write(text);
+    const std::string html = "Version:0.9\r\nStartHTML:0\r\n<html><body>" + Utf8(text) + "</body></html>";
+    WriteBytes(RegisterClipboardFormatW(L"HTML Format"), html.c_str(), html.size() + 1);
+    const std::string rtf = "{\\rtf1 " + Utf8(text) + "}";
+    WriteBytes(RegisterClipboardFormatW(L"Rich Text Format"), rtf.c_str(), rtf.size() + 1);
+    WritePicture();
+    CloseClipboard();
+  }
+
+  // Adds a format with `bytes` to a clipboard this program has open.
+  static void WriteBytes(UINT format, const void* bytes, std::size_t size) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(GlobalLock(memory), bytes, size);
+    GlobalUnlock(memory);
+    if (SetClipboardData(format, memory) == nullptr) GlobalFree(memory);
+  }
+
+  // Adds a 1 x 1 device-independent bitmap to a clipboard this program has open.
+  static void WritePicture() {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(header);
+    header.biWidth = 1;
+    header.biHeight = 1;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    unsigned char bytes[sizeof(header) + 4]{};
+    std::memcpy(bytes, &header, sizeof(header));
+    WriteBytes(CF_DIB, bytes, sizeof(bytes));
   }
 
   static std::wstring Get(HWND owner) {
@@ -164,6 +191,13 @@ class Zumaro {
     process_ = {};
     window = nullptr;
     return ended;
+  }
+
+  // Whether a window of the program owns the clipboard.
+  bool ownsClipboard() const {
+    DWORD owner = 0;
+    const HWND window = GetClipboardOwner();
+    return window != nullptr && GetWindowThreadProcessId(window, &owner) != 0 && owner == process_.dwProcessId;
   }
 
   // The most memory the program has held, in MiB.
@@ -280,6 +314,13 @@ std::vector<std::wstring> BoxTitles() {
   return titles;
 }
 
+// The text a message box shows.
+std::wstring BoxPrompt(HWND box) {
+  wchar_t prompt[512] = L"";
+  GetDlgItemTextW(box, 0xFFFF, prompt, 512);
+  return prompt;
+}
+
 int CountBoxes(const wchar_t* title) {
   const std::vector<std::wstring> titles = BoxTitles();
   return static_cast<int>(std::count(titles.begin(), titles.end(), title));
@@ -330,6 +371,41 @@ std::wstring StoredPlacement() {
   return stored;
 }
 
+// A program built beside this one.
+std::wstring Beside(const wchar_t* name) {
+  std::wstring path(MAX_PATH, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+  return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
+}
+
+// Zumaro's start made to fail once its window is made (zumaro_start_failure.exe): the box that
+// tells why stays until the user dismisses it, and the program then ends with status 1.
+void CheckFailedStart() {
+  const std::wstring exe = Beside(L"zumaro_start_failure.exe");
+  std::wstring command = L"\"" + exe + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION failing{};
+  if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &failing)) {
+    Check("the failing start runs", false, Utf8(exe));
+    return;
+  }
+  CloseHandle(failing.hThread);
+  const HWND box = AwaitBox(L"Zumaro", 5000);
+  CheckEqual("a start that fails says why", L"Zumaro ne peut pas démarrer : réglages illisibles",
+             box != nullptr ? BoxPrompt(box) : L"<no box>");
+  Pause(2000);
+  Check("and its box stays until dismissed",
+        box != nullptr && IsWindowVisible(box) && WaitForSingleObject(failing.hProcess, 0) == WAIT_TIMEOUT);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  DWORD status = 0;
+  const bool ended = WaitForSingleObject(failing.hProcess, 5000) == WAIT_OBJECT_0;
+  if (!ended) TerminateProcess(failing.hProcess, 2);
+  Check("then the program ends, with status 1", ended && GetExitCodeProcess(failing.hProcess, &status) && status == 1,
+        std::to_string(status));
+  CloseHandle(failing.hProcess);
+}
+
 }  // namespace
 
 // Copies a prefixed text of `mebi` Mi characters and prints how long the converted text takes
@@ -359,7 +435,7 @@ int MeasureLargeCopy(HWND self, Zumaro& zumaro, int mebi) {
         longestWaitMs,
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count());
     // Zumaro owns the clipboard from the moment it empties it: its text is there once closed.
-    if (GetClipboardOwner() == zumaro.window && GetOpenClipboardWindow() == nullptr) {
+    if (zumaro.ownsClipboard() && GetOpenClipboardWindow() == nullptr) {
       converted = Clipboard::Get(self) == expected;
       break;
     }
@@ -486,6 +562,47 @@ int wmain(int argc, wchar_t** argv) {
   zumaro.pressKeys({VK_MENU, 'K'});
   CheckEqual("Unkill then restores", L"été", Clipboard::Await(self, L"été", 3000));
 
+  // Copies that also offer HTML, RTF and a picture, converted and restored while another program
+  // keeps opening the clipboard without a window, as many do: such an opening takes the
+  // clipboard over from any other one made without a window, and closes it under it.
+  {
+    std::atomic<bool> stop{false};
+    std::thread opener([&] {
+      while (!stop) {
+        if (OpenClipboard(nullptr)) {
+          Sleep(1);
+          CloseClipboard();
+        }
+        Sleep(2);
+      }
+    });
+    // The step that missed, and the copy it missed.
+    const char* missed = nullptr;
+    int copy = 0;
+    while (missed == nullptr && ++copy <= 6) {
+      const std::wstring original = L"Élève à Noël " + std::to_wstring(copy);
+      const std::wstring folded = L"Eleve a Noel " + std::to_wstring(copy);
+      Clipboard::SetRich(self, original);
+      Pause(300);
+      zumaro.pressKeys({VK_MENU, 'K'});
+      if (Clipboard::Await(self, folded, 3000) != folded) missed = "Kill";
+      zumaro.pressKeys({VK_MENU, 'K'});
+      if (missed == nullptr && Clipboard::Await(self, original, 3000) != original) missed = "Unkill";
+    }
+    stop = true;
+    opener.join();
+    const HWND failure = ShownBox(kFailureTitle);
+    std::string detail;
+    if (missed != nullptr) detail.append(missed).append(" of copy ").append(std::to_string(copy)).append(" missed; ");
+    if (failure != nullptr) detail.append("box: ").append(Utf8(BoxPrompt(failure)));
+    Check("copies with HTML, RTF and a picture are converted and restored, the clipboard opened meanwhile",
+          missed == nullptr && failure == nullptr, detail);
+    if (failure != nullptr) {
+      PostMessageW(failure, WM_CLOSE, 0, 0);
+      WaitFor([] { return CountBoxes(kFailureTitle) == 0; }, 3000);
+    }
+  }
+
   // A copy that a password manager marks is not converted, and Kill leaves it alone.
   for (const auto& [mark, value] :
        {std::pair{L"ExcludeClipboardContentFromMonitorProcessing", DWORD{1}},
@@ -581,6 +698,8 @@ int wmain(int argc, wchar_t** argv) {
   Pause(300);
   touched.close();
   DeleteFileW(renamed.c_str());
+
+  CheckFailedStart();
 
   std::printf("%d passed, %d failed\n", passes, failures);
   return failures == 0 ? 0 : 1;

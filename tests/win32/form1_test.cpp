@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "window/failure.h"
 #include "window/fakes.h"
 #include "window/placement.h"
 #include "window/win32/registry_store.h"
-#include "window/win32/win32_clipboard.h"
 
 namespace zumaro::win32 {
 namespace {
@@ -100,60 +98,24 @@ TEST_F(Win32Form1Test, Text1FollowsTheWindowsSize) {
 
 TEST_F(Win32Form1Test, KnowsTheExecutablesDate) { EXPECT_TRUE(form.executableDate().has_value()); }
 
-// What `read` gives once the clipboard's reading thread has brought the text.
-template <typename Read>
-auto OnceRead(Read read) {
-  for (int tries = 0;; ++tries) {
-    try {
-      return read();
-    } catch (const ClipboardPending&) {
-      if (tries == 50) throw;
-    }
-  }
+bool QuitPosted() {
+  MSG message;
+  return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
 }
 
-std::u16string TextOnceRead(Win32Clipboard& clipboard) {
-  return OnceRead([&] { return clipboard.text(); });
-}
+// A start that fails destroys the window too: a quit posted then would close the box that tells
+// the user why at once.
+TEST(Win32Form1, EndsTheProgramOnlyWhenTheUserClosesTheWindow) {
+  testing::FakeStore store;
+  QuitPosted();
+  { Form1 form(GetModuleHandleW(nullptr), store); }
+  EXPECT_FALSE(QuitPosted()) << "a window destroyed unasked ended the program";
 
-TEST(Win32Clipboard, KeepsTextOutsideTheAnsiCodePage) {
-  Win32Clipboard clipboard(nullptr);
-  clipboard.replaceText(u"Ελληνικά € Œuvre 日本語");
-  EXPECT_EQ(TextOnceRead(clipboard), u"Ελληνικά € Œuvre 日本語");
-  EXPECT_TRUE(clipboard.hasText());
-  clipboard.replaceText(u"");
-  EXPECT_EQ(TextOnceRead(clipboard), u"");
-}
-
-TEST(Win32Clipboard, HoldsWhatItWroteUntilAnotherProgramWritesSomethingElse) {
-  const auto window = [] {
-    return CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-  };
-  Win32Clipboard clipboard(window());
-  Win32Clipboard other(window());
-  clipboard.replaceText(u"Noël");
-  EXPECT_TRUE(OnceRead([&] { return clipboard.holds(u"Noël"); }));
-  EXPECT_FALSE(OnceRead([&] { return clipboard.holds(u"Noel"); }));
-  other.replaceText(u"Noël");
-  EXPECT_TRUE(OnceRead([&] { return clipboard.holds(u"Noël"); }));
-  other.replaceText(u"Noel");
-  EXPECT_FALSE(OnceRead([&] { return clipboard.holds(u"Noël"); }));
-}
-
-TEST(Win32Clipboard, ReportsAClipboardHeldOpenAndLeavesItAlone) {
-  const HWND other = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-  Win32Clipboard clipboard(nullptr);
-  clipboard.replaceText(u"original");
-  ASSERT_TRUE(OpenClipboard(other));
-  try {
-    clipboard.replaceText(u"nouveau");
-    ADD_FAILURE() << "a held clipboard was written";
-  } catch (const Failure& failure) {
-    EXPECT_FALSE(failure.description().empty());
-  }
-  CloseClipboard();
-  DestroyWindow(other);
-  EXPECT_EQ(TextOnceRead(clipboard), u"original");
+  Form1 form(GetModuleHandleW(nullptr), store);
+  SendMessageW(form.hwnd(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(form.hwnd(), nullptr) << "the window closed, but form1 still names it";
+  EXPECT_TRUE(QuitPosted()) << "closing the window did not end the program";
+  EXPECT_EQ(store.values.count("TOP"), 1u) << "the placement was not saved";
 }
 
 TEST(RegistryStore, KeepsValuesAsText) {

@@ -64,6 +64,8 @@ std::u16string FormatLocal(const SYSTEMTIME& time) {
 }  // namespace
 
 Form1::Form1(HINSTANCE instance, SettingsStore& store) : instance_(instance), store_(store) {
+  clipboard_ = std::make_unique<Win32Clipboard>(instance_);
+
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
 
@@ -144,7 +146,7 @@ bool Form1::createControls() {
 
 void Form1::show() {
   events_->load();
-  if (SetTimer(form1, kTimer1, kTimer1IntervalMs, nullptr) == 0 || !AddClipboardFormatListener(form1)) ThrowLastError();
+  if (SetTimer(form1, kTimer1, kTimer1IntervalMs, nullptr) == 0) ThrowLastError();
   ShowWindow(form1, SW_SHOW);
   UpdateWindow(form1);
 }
@@ -167,14 +169,13 @@ LRESULT CALLBACK Form1::WindowProcedure(HWND window, UINT message, WPARAM wParam
   }
   auto* self = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  return self->handleMessage(message, wParam, lParam);
+  return self->handleMessage(window, message, wParam, lParam);
 }
 
-LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT Form1::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       if (!createControls()) return -1;
-      clipboard_ = std::make_unique<Win32Clipboard>(form1);
       worker_ = std::make_unique<Win32Worker>(form1);
       scheduler_ = std::make_unique<Win32Scheduler>(form1);
       events_ = std::make_unique<Form1Events>(*clipboard_, *this, *this, store_, *worker_, *scheduler_);
@@ -197,10 +198,6 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case Win32Worker::kJobDone:
       Win32Worker::jobDone(lParam);
-      return 0;
-    case WM_CLIPBOARDUPDATE:
-    case Win32Clipboard::kLookArrived:
-      events_->timer();
       return 0;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
@@ -227,15 +224,22 @@ LRESULT Form1::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       KillTimer(form1, kTimer1);
       scheduler_->cancel();
       events_->unload();
+      closedByUser_ = true;
       DestroyWindow(form1);
       return 0;
     case WM_DESTROY:
-      RemoveClipboardFormatListener(form1);
-      form1 = nullptr;
-      PostQuitMessage(0);
+      // A start that failed destroys the window too, and its box must stay until dismissed.
+      if (closedByUser_) PostQuitMessage(0);
       return 0;
+    case WM_NCDESTROY:
+      // The window's last message: nothing of it is used after this.
+      form1 = nullptr;
+      Text1 = nullptr;
+      tooltip_ = nullptr;
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      break;
   }
-  return DefWindowProcW(form1, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 std::u16string Form1::text1() const {
@@ -316,6 +320,18 @@ std::optional<std::u16string> Form1::executableDate() const {
   std::u16string text = FormatLocal(local);
   if (text.empty()) return std::nullopt;
   return text;
+}
+
+int RunForm1(HINSTANCE instance, SettingsStore& store) {
+  try {
+    Form1 form1(instance, store);
+    form1.show();
+    return form1.run();
+  } catch (const Failure& failure) {
+    const std::wstring prompt = Wide(std::u16string(texts::kCannotStart) + failure.description());
+    MessageBoxW(nullptr, prompt.c_str(), Wide(texts::kApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
+    return 1;
+  }
 }
 
 }  // namespace zumaro::win32

@@ -23,16 +23,17 @@ enum : WORD { kMnuZUMARO = 101, kMnuMANUEL = 102, kMnuABOUT = 103 };
 // messages to Form1Events and does what that asks of the form and its frame.
 class Form1 : public Form, public FormFrame {
  public:
-  // Throws zumaro::Failure with the system's description when the window cannot be made.
+  // Throws zumaro::Failure with the system's description when the window or its clipboard
+  // cannot be made.
   Form1(HINSTANCE instance, SettingsStore& store);
   ~Form1() override;
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
 
-  // Runs the load, then shows the window; throws zumaro::Failure when its timer or clipboard
-  // listener cannot be set.
+  // Runs the load, then shows the window; throws zumaro::Failure when its timer cannot be set or
+  // its settings cannot be read.
   void show();
-  // Delivers messages until the window is closed; returns the exit code.
+  // Delivers messages until the user closes the window; returns the exit code.
   int run();
 
   HWND hwnd() const { return form1; }
@@ -59,7 +60,7 @@ class Form1 : public Form, public FormFrame {
 
  private:
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // False when Text1 cannot be made; the reason is kept in createFailure_.
   bool createControls();
   void createMenu();
@@ -73,6 +74,8 @@ class Form1 : public Form, public FormFrame {
   UniqueAccelerators accelerators_;
   UniqueFont font_;
   std::u16string createFailure_;
+  // The user asked for the window to close: the program ends with it.
+  bool closedByUser_ = false;
   std::u16string Tag;
   // What Text1 was given exactly: the text box needs CR LF where the clipboard may hold LF.
   std::u16string text1Exact_;
@@ -81,5 +84,10 @@ class Form1 : public Form, public FormFrame {
   std::unique_ptr<Win32Scheduler> scheduler_;
   std::unique_ptr<Form1Events> events_;
 };
+
+// Builds form1, shows it and delivers its messages until the user closes it; returns the exit
+// code. A start that fails is told in a box (texts::kCannotStart) that stays until the user
+// dismisses it, and gives 1.
+int RunForm1(HINSTANCE instance, SettingsStore& store);
 
 }  // namespace zumaro::win32

@@ -17,9 +17,14 @@ struct GdiObjectDeleter {
 struct AcceleratorsDestroyer {
   void operator()(HACCEL accelerators) const { DestroyAcceleratorTable(accelerators); }
 };
+struct WindowDestroyer {
+  void operator()(HWND window) const { DestroyWindow(window); }
+};
 
 using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
 using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
 using UniqueAccelerators = std::unique_ptr<std::remove_pointer_t<HACCEL>, AcceleratorsDestroyer>;
+// Destroyed by the thread that made it, as Windows requires.
+using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
 
 }  // namespace zumaro::win32

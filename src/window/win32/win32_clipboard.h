@@ -2,72 +2,81 @@
 
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
-#include <optional>
+#include <string>
 
-#include "window/clipboard.h"
+#include "window/clipboard_adapter.h"
+#include "window/win32/handles.h"
 #include "window/written_text.h"
 
 namespace zumaro::win32 {
 
-// The clipboard's Unicode text (CF_UNICODETEXT), from which Windows derives the ANSI one. A
-// clipboard that another program holds open is not waited for: ClipboardBusy says so, and the
-// cycle tries again from the message loop.
+// The Windows clipboard: its formats, its secret marks and its Unicode text (CF_UNICODETEXT,
+// from which Windows derives the ANSI one).
 //
-// What another program put there is read on a thread of its own: an owner that renders its
-// text late, or never, or a very large text, keeps that thread waiting and not the window.
-// When a read outlasts a short wait, ClipboardPending says so and the window is sent
-// kLookArrived once it has come.
-class Win32Clipboard : public Clipboard {
+// It has a message-only window of its own, which is told of every change (a clipboard format
+// listener), owns what this program writes, and receives the end of each read. What the
+// clipboard holds is read on a thread of its own, under one OpenClipboard, with a window of that
+// thread's own: an owner that renders its text late, or never, or a very large text, keeps that
+// thread waiting and not the program's window. Never more than one read runs at a time, since a
+// read under way holds the clipboard open: a fetch asked for meanwhile waits for it, and is read
+// again if the clipboard changed since. A clipboard another program holds open is not waited
+// for: the fetch or the write says so (busy), and the cycle tries again.
+class Win32Clipboard : public ClipboardAdapter {
  public:
-  explicit Win32Clipboard(HWND owner) : owner_(owner) {}
+  // A read that outlasts `patienceMs` ends its fetch with texts::kOwnerSilent. Throws
+  // zumaro::Failure with the system's description when its window or its listener cannot be made.
+  explicit Win32Clipboard(HINSTANCE instance, DWORD patienceMs = kPatienceMs);
   ~Win32Clipboard() override;
   Win32Clipboard(const Win32Clipboard&) = delete;
   Win32Clipboard& operator=(const Win32Clipboard&) = delete;
 
-  static constexpr UINT kLookArrived = WM_APP + 1;
-  // How long a read is waited for before the window goes on without it.
-  static constexpr DWORD kQuickReadMs = 100;
   // How long a read may take before its owner counts as not delivering: long enough for a
   // text of tens of MiB to come through a slow system.
   static constexpr DWORD kPatienceMs = 15000;
 
   std::uint64_t sequence() override;
-  bool hasText() override { return look().hasText; }
-  std::u16string text() override;
-  void replaceText(std::u16string_view text) override;
+  void watch(std::function<void()> changed) override;
+  void fetch(std::function<void(Fetched)> done) override;
+  void write(std::u16string_view text, PreparedText& prepared) override;
   // The text is copied ahead into the memory the clipboard is given.
   TextPreparer preparer() const override;
-  void replacePreparedText(std::u16string_view text, PreparedText& prepared) override;
-  bool holds(std::u16string_view text) override;
-  bool isSecret() override { return look().secret; }
+  // Known only while the clipboard is still this program's own write.
+  std::optional<bool> holds(std::u16string_view text) override;
 
-  // What the clipboard held at one sequence number, read under one OpenClipboard: whether it
-  // holds text, whether a password manager marked it, and the text unless it is a secret.
-  struct Look {
-    DWORD sequence;
-    bool hasText;
-    bool secret;
-    std::u16string text;
-    // The text was handed over: asked again, it is read again.
-    bool textTaken = false;
-  };
+  // The window that owns what this program writes.
+  HWND window() const { return window_.get(); }
+
   struct Reading;
 
  private:
-  Look& look();
+  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Starts a read for the fetch under way; a failure to start one ends the fetch.
   void startReading();
+  void readingEnded(std::uint64_t serial);
+  void patienceOver();
+  // Ends the fetch under way with `fetched`.
+  void deliver(Fetched fetched);
 
-  HWND owner_;
+  HINSTANCE instance_;
+  DWORD patienceMs_;
+  UniqueWindow window_;
+  std::function<void()> changed_;
+  // The end of the fetch under way, until it is called.
+  std::function<void(Fetched)> done_;
+  // The read under way, shared with its thread, which may outlive this object.
+  std::shared_ptr<Reading> reading_;
+  std::uint64_t readings_ = 0;
   // What this program wrote last, and the sequence number the system gave it: while the
   // program still owns the clipboard at that number, the clipboard holds that text.
   WrittenText written_;
   DWORD writtenSequence_ = 0;
-  std::optional<Look> look_;
-  // The read under way, shared with its thread, which may outlive this object.
-  std::shared_ptr<Reading> reading_;
-  // Stands in for the sequence number where the system gives none: every look is then new.
-  std::uint64_t looks_ = 0;
+  // The changes told and written, which stand in for the sequence number where the system gives
+  // none.
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace zumaro::win32
