@@ -20,6 +20,6 @@ ZUMARO_BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libg
 # Wayland compositors (sway, and KDE Plasma's KWin with XWayland) with their clipboard tools,
 # the Windows cross compilers and Wine, and a 32-bit compiler with an emulator to run its programs.
 ZUMARO_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format clang libclang-rt-14-dev
-  xvfb jwm xdotool xclip wmctrl x11-utils x11-xserver-utils imagemagick python3-xlib parcellite
+  xvfb jwm xdotool xclip wmctrl x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3-xlib parcellite
   sway kwin-wayland xwayland wl-clipboard lintian desktop-file-utils appstream
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 fonts-wine g++-multilib qemu-user)
