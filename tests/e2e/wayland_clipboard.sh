@@ -63,6 +63,16 @@ check "Unkill puts the original back on the Wayland clipboard" "Ça coûte 3 × 
 press_in "$window" alt+k
 check "Kill converts it again" "Ca coute 3 X 4 €" "$(await_wayland_clipboard "Ca coute 3 X 4 €" 3)"
 
+# The desktop's own shortcut runs `zumaro --kill`: the command, handed to the running window.
+timeout 20 "$zumaro" --kill
+check "zumaro --kill ends with status 0" 0 "$?"
+check "and runs Unkill on the Wayland clipboard" "Ça coûte 3 × 4 €" "$(await_wayland_clipboard "Ça coûte 3 × 4 €" 3)"
+timeout 20 "$zumaro" --kill
+check "and Kill" "Ca coute 3 X 4 €" "$(await_wayland_clipboard "Ca coute 3 X 4 €" 3)"
+timeout 20 "$zumaro" >>"$work/second.log" 2>&1
+check "a second start ends with status 0" 0 "$?"
+check "and leaves one window" 1 "$(count_windows "Zumaro 100 Pelmira 2002")"
+
 wl_copy "Noël sans préfixe"
 sleep 1.5
 check "a plain copy is left alone" "Noël sans préfixe" "$(wl_paste)"
