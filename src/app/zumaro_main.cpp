@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("zumaro");
   QApplication::setApplicationVersion(zumaro::version::kText);
-  QApplication::setDesktopFileName("zumaro");
+  QApplication::setDesktopFileName("invalid.zumaro.Zumaro");
 
   // Before any clipboard or window is made: a later start hands its request to the first and
   // ends, having touched neither.
