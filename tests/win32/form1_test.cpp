@@ -2,101 +2,121 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "contract/form_contract.h"
 #include "window/fakes.h"
 #include "window/placement.h"
 #include "window/win32/registry_store.h"
+#include "window/win32/win32_text.h"
 
 namespace zumaro::win32 {
 namespace {
 
-std::wstring MenuText(HMENU menu, UINT position) {
-  wchar_t text[64] = L"";
-  GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
-  return text;
+using zumaro::testing::FormLook;
+using zumaro::testing::MenuEntry;
+
+PixelRect FromRect(const RECT& rect) {
+  return {.left = rect.left, .top = rect.top, .width = rect.right - rect.left, .height = rect.bottom - rect.top};
 }
 
-class Win32Form1Test : public ::testing::Test {
- protected:
-  testing::FakeStore store;
-  Form1 form{GetModuleHandleW(nullptr), store};
+// A menu as the user reads it: each item's caption, and the key shown after its tab.
+std::vector<MenuEntry> Entries(HMENU menu) {
+  std::vector<MenuEntry> entries;
+  const int count = GetMenuItemCount(menu);
+  for (int position = 0; position < count; ++position) {
+    wchar_t text[64] = L"";
+    GetMenuStringW(menu, static_cast<UINT>(position), text, 64, MF_BYPOSITION);
+    const std::wstring whole = text;
+    const std::size_t tab = whole.find(L'\t');
+    MenuEntry entry{.caption = FromWide(whole.substr(0, tab)),
+                    .shortcut = tab == std::wstring::npos ? u"" : FromWide(whole.substr(tab + 1)),
+                    .items = {}};
+    if (const HMENU items = GetSubMenu(menu, position)) entry.items = Entries(items);
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+class Win32Harness {
+ public:
+  Form& form() { return form_; }
+  FormFrame& frame() { return form_; }
+
+  FormLook look() {
+    wchar_t caption[64] = L"";
+    GetWindowTextW(form_.hwnd(), caption, 64);
+    wchar_t text1Class[16] = L"";
+    GetClassNameW(form_.text1Handle(), text1Class, 16);
+    const LONG_PTR style = GetWindowLongPtrW(form_.hwnd(), GWL_STYLE);
+    const LONG_PTR exStyle = GetWindowLongPtrW(form_.hwnd(), GWL_EXSTYLE);
+    const LONG_PTR text1Style = GetWindowLongPtrW(form_.text1Handle(), GWL_STYLE);
+    return {.caption = FromWide(caption),
+            .toolWindow = (exStyle & WS_EX_TOOLWINDOW) != 0,
+            .sizable = (style & WS_THICKFRAME) != 0,
+            .staysOnTop = (exStyle & WS_EX_TOPMOST) != 0,
+            .minimizeOrMaximize = (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0,
+            .text1MultiLine = std::wstring(text1Class) == L"Edit" && (text1Style & ES_MULTILINE) != 0,
+            .text1VerticalScrollBarOnly = (text1Style & WS_VSCROLL) != 0 && (text1Style & WS_HSCROLL) == 0};
+  }
+  std::vector<MenuEntry> menuBar() { return Entries(GetMenu(form_.hwnd())); }
+  void type(std::u16string_view text) {
+    SendMessageW(form_.text1Handle(), EM_SETSEL, static_cast<WPARAM>(-1), -1);
+    for (const char16_t unit : text) SendMessageW(form_.text1Handle(), WM_CHAR, unit, 0);
+  }
+  PixelRect text1Rect() {
+    RECT rect{};
+    GetWindowRect(form_.text1Handle(), &rect);
+    MapWindowPoints(nullptr, form_.hwnd(), reinterpret_cast<POINT*>(&rect), 2);
+    return FromRect(rect);
+  }
+  PixelRect clientRect() {
+    RECT rect{};
+    GetClientRect(form_.hwnd(), &rect);
+    return FromRect(rect);
+  }
+
+  Form1& form1() { return form_; }
+
+ private:
+  zumaro::testing::FakeStore store_;
+  Form1 form_{GetModuleHandleW(nullptr), store_};
 };
 
-TEST_F(Win32Form1Test, IsASizableToolWindowWithItsCaption) {
-  wchar_t caption[64];
-  GetWindowTextW(form.hwnd(), caption, 64);
-  EXPECT_STREQ(caption, L"Zumaro 100 Pelmira 2002");
-  const LONG_PTR style = GetWindowLongPtrW(form.hwnd(), GWL_STYLE);
-  EXPECT_TRUE(GetWindowLongPtrW(form.hwnd(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-  EXPECT_TRUE(style & WS_THICKFRAME);
-  EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
-}
+}  // namespace
+}  // namespace zumaro::win32
 
-TEST_F(Win32Form1Test, HasTheMenuAndSwitchesTheCommandCaption) {
-  const HMENU menu = GetMenu(form.hwnd());
-  ASSERT_EQ(GetMenuItemCount(menu), 2);
-  EXPECT_EQ(MenuText(menu, 0), L"&Kill");
-  EXPECT_EQ(GetSubMenu(menu, 0), nullptr);
-  EXPECT_EQ(MenuText(menu, 1), L"&?");
-  const HMENU aide = GetSubMenu(menu, 1);
-  ASSERT_EQ(GetMenuItemCount(aide), 3);
-  EXPECT_EQ(MenuText(aide, 0), L"&Manuel\tF1");
-  EXPECT_EQ(GetMenuState(aide, 1, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
-  EXPECT_EQ(MenuText(aide, 2), L"&A propos");
+namespace zumaro::testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(Win32, FormContract, win32::Win32Harness);
+}  // namespace zumaro::testing
 
-  form.setCommandCaption(u"Un&Kill");
-  EXPECT_EQ(MenuText(menu, 0), L"Un&Kill");
-}
+namespace zumaro::win32 {
+namespace {
 
-TEST_F(Win32Form1Test, Text1IsAMultiLineBoxWithAVerticalScrollBar) {
-  wchar_t className[16];
-  GetClassNameW(form.text1Handle(), className, 16);
-  EXPECT_STREQ(className, L"Edit");
-  const LONG_PTR style = GetWindowLongPtrW(form.text1Handle(), GWL_STYLE);
-  EXPECT_TRUE(style & ES_MULTILINE);
-  EXPECT_TRUE(style & WS_VSCROLL);
-  EXPECT_FALSE(style & WS_HSCROLL);
-}
-
-TEST_F(Win32Form1Test, Text1GivesBackExactlyWhatItWasGiven) {
-  for (const std::u16string text : {u"a\nb", u"a\r\nb\r\n", u"\n\nÉlève\r", u"Ελληνικά 日本語 €"}) {
-    form.setText1(text);
-    EXPECT_EQ(form.text1(), text);
-  }
+// What the suite does not see: the text box itself.
+TEST(Win32Form1, Text1HoldsALongTextWhole) {
+  Win32Harness harness;
   const std::u16string longText(200000, u'é');
-  form.setText1(longText);
-  EXPECT_EQ(form.text1(), longText);
-  EXPECT_EQ(GetWindowTextLengthW(form.text1Handle()), 200000);
+  harness.form().setText1(longText);
+  EXPECT_EQ(GetWindowTextLengthW(harness.form1().text1Handle()), 200000) << "the text box stops at its limit";
 }
 
-TEST_F(Win32Form1Test, Text1GivesBackWhatTheUserTyped) {
-  form.setText1(u"copié");
-  SetWindowTextW(form.text1Handle(), L"tapé\r\nici");
-  SendMessageW(form.text1Handle(), EM_SETMODIFY, TRUE, 0);
-  EXPECT_EQ(form.text1(), u"tapé\r\nici");
+// Resizing the window reaches Text1 by itself, with the form's margins, inside the client area.
+TEST(Win32Form1, Text1FollowsTheWindowsSize) {
+  Win32Harness harness;
+  for (const PixelRect outer : {PixelRect{10, 20, 300, 200}, PixelRect{10, 20, 500, 420}}) {
+    harness.frame().setOuterRect(outer);
+    const PixelRect margins = Text1Rect(outer, harness.frame().dotsPerInch());
+    const PixelRect client = harness.clientRect();
+    EXPECT_EQ(harness.text1Rect(), (PixelRect{.left = 0,
+                                              .top = 0,
+                                              .width = std::min(margins.width, client.width),
+                                              .height = std::min(margins.height, client.height)}));
+    EXPECT_EQ(harness.frame().outerRect(), outer);
+  }
 }
-
-TEST_F(Win32Form1Test, Text1TakesNoTypingWhileReadOnly) {
-  form.setText1(u"part");
-  const auto type = [&] { SendMessageW(form.text1Handle(), WM_CHAR, L'x', 0); };
-  form.setText1ReadOnly(true);
-  type();
-  EXPECT_EQ(form.text1(), u"part");
-  form.setText1ReadOnly(false);
-  type();
-  EXPECT_NE(form.text1(), u"part");
-}
-
-TEST_F(Win32Form1Test, Text1FollowsTheWindowsSize) {
-  form.setOuterRect({10, 20, 300, 200});
-  RECT text1{};
-  GetWindowRect(form.text1Handle(), &text1);
-  const PixelRect expected = Text1Rect({10, 20, 300, 200}, form.dotsPerInch());
-  EXPECT_EQ(text1.right - text1.left, expected.width);
-  EXPECT_EQ(text1.bottom - text1.top, expected.height);
-  EXPECT_EQ(form.outerRect(), (PixelRect{10, 20, 300, 200}));
-}
-
-TEST_F(Win32Form1Test, KnowsTheExecutablesDate) { EXPECT_TRUE(form.executableDate().has_value()); }
 
 bool QuitPosted() {
   MSG message;

@@ -291,7 +291,13 @@ double Form1::dotsPerInch() const {
 }
 
 void Form1::setText1Rect(const PixelRect& rect) {
-  MoveWindow(Text1, rect.left, rect.top, rect.width, rect.height, TRUE);
+  // A tall title bar or menu bar leaves less than the margins allow: Text1 stays inside, or its
+  // scroll bar is cut off.
+  RECT client{};
+  if (!GetClientRect(form1, &client)) client = {0, 0, rect.left + rect.width, rect.top + rect.height};
+  const int width = std::max(0, std::min(rect.width, static_cast<int>(client.right) - rect.left));
+  const int height = std::max(0, std::min(rect.height, static_cast<int>(client.bottom) - rect.top));
+  MoveWindow(Text1, rect.left, rect.top, width, height, TRUE);
 }
 
 void Form1::stayOnTop() {
