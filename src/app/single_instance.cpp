@@ -35,14 +35,14 @@ HandOver HandOverRequest(const QString& socketPath, Request request, std::string
   QLocalSocket socket;
   socket.connectToServer(socketPath);
   if (!socket.waitForConnected(kAnswerMs)) {
-    const QLocalSocket::LocalSocketError error = socket.error();
-    // No file, or a file nobody listens on any more: no Zumaro runs.
-    if (error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError) {
-      return HandOver::NoneRunning;
+    // A Zumaro that listens and does not take the connection is there, but stuck.
+    if (socket.error() == QLocalSocket::SocketTimeoutError) {
+      *failure = "the running Zumaro at " + socketPath.toStdString() + " does not take connections";
+      return HandOver::Unanswered;
     }
-    *failure =
-        "cannot reach the running Zumaro at " + socketPath.toStdString() + ": " + socket.errorString().toStdString();
-    return HandOver::Unanswered;
+    // No file, a file nobody listens on any more, or one this user cannot use: no Zumaro of
+    // the user's runs there, and listening says whether this start can be the one.
+    return HandOver::NoneRunning;
   }
   const QDeadlineTimer deadline(kAnswerMs);
   QByteArray answer;
@@ -64,8 +64,9 @@ HandOver HandOverRequest(const QString& socketPath, Request request, std::string
 std::unique_ptr<QLocalServer> Listen(const QString& socketPath, QAbstractSocket::SocketError* error,
                                      std::string* failure) {
   auto server = std::make_unique<QLocalServer>();
-  // Only the user's own programs may connect, whatever the folder allows.
-  server->setSocketOptions(QLocalServer::UserAccessOption);
+  // Made in place, so that a socket another start has just made is found in use rather than
+  // replaced (Qt makes a socket with access options elsewhere and moves it over the name). The
+  // runtime folder is the user's only; elsewhere the umask keeps others from connecting.
   if (server->listen(socketPath)) return server;
   *error = server->serverError();
   *failure = "cannot listen at " + socketPath.toStdString() + ": " + server->errorString().toStdString();
@@ -116,7 +117,7 @@ Claim ClaimDisplay(const QString& socketPath, Request request) {
       break;
   }
   // A socket nobody answers on was left by a Zumaro that crashed. Without the lock another
-  // start may be listening there by now, so it is left for listen() to find.
+  // start may be listening there by now, so it is left for listen() to find in use.
   if (locked) QLocalServer::removeServer(socketPath);
   QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
   claim.server = Listen(socketPath, &error, &claim.failure);
