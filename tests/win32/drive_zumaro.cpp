@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,8 @@ const wchar_t kRefusalTitle[] = L"DESOLE JE N'AI RIEN A TRAITER, CHER MAITRE ADO
 const wchar_t kFailureTitle[] = L"BOUTON CMD1";
 const wchar_t kBoxClass[] = L"#32770";
 const wchar_t kSection[] = L"Software\\PELMIRA\\ZUMARO";
+const wchar_t kFormattingLost[] =
+    L"Le texte d'origine est remis, mais sans sa mise en forme (gras, liens, images) : elle n'a pas pu être gardée.";
 
 int passes = 0;
 int failures = 0;
@@ -37,6 +40,8 @@ std::string Utf8(const std::wstring& text) {
                                                    bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr)));
   return bytes;
 }
+
+std::wstring Wide(const char* ascii) { return std::wstring(ascii, ascii + std::strlen(ascii)); }
 
 void Check(const char* name, bool ok, const std::string& detail = {}) {
   std::printf("%s: %s%s%s\n", ok ? "ok" : "FAILED", name, ok || detail.empty() ? "" : "\n  ", ok ? "" : detail.c_str());
@@ -67,6 +72,32 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
     Pause(20);
   }
   return false;
+}
+
+// A format another program copies, with its bytes.
+struct Format {
+  const char* name;
+  UINT id;
+  std::string bytes;
+};
+
+// What a word processor copies beside `text`: HTML, RTF and a picture of `width` x 16 pixels.
+std::vector<Format> RichFormats(const std::wstring& text, int width = 64) {
+  const std::string html = "Version:0.9\r\nStartHTML:0\r\n<html><body><b>" + Utf8(text) + "</b></body></html>";
+  const std::string rtf = "{\\rtf1 \\b " + Utf8(text) + "}";
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(header);
+  header.biWidth = width;
+  header.biHeight = 16;
+  header.biPlanes = 1;
+  header.biBitCount = 32;
+  header.biCompression = BI_RGB;
+  std::string picture(sizeof(header) + std::size_t(width) * 16 * 4, '\0');
+  std::memcpy(picture.data(), &header, sizeof(header));
+  for (std::size_t i = sizeof(header); i < picture.size(); ++i) picture[i] = static_cast<char>(i * 7);
+  return {{"HTML Format", RegisterClipboardFormatW(L"HTML Format"), html + '\0'},
+          {"Rich Text Format", RegisterClipboardFormatW(L"Rich Text Format"), rtf + '\0'},
+          {"CF_DIB", CF_DIB, picture}};
 }
 
 class Clipboard {
@@ -110,16 +141,28 @@ class Clipboard {
     CloseClipboard();
   }
 
-  // Puts `text` on the clipboard as a word processor copies it: with HTML, RTF and a picture.
-  static void SetRich(HWND owner, const std::wstring& text) {
+  // Puts `text` on the clipboard with `beside`, each format with its bytes, as a word processor
+  // copies.
+  static void SetRich(HWND owner, const std::wstring& text, const std::vector<Format>& beside) {
     if (!Open(owner)) return;
     Write(text);
-    const std::string html = "Version:0.9\r\nStartHTML:0\r\n<html><body>" + Utf8(text) + "</body></html>";
-    WriteBytes(RegisterClipboardFormatW(L"HTML Format"), html.c_str(), html.size() + 1);
-    const std::string rtf = "{\\rtf1 " + Utf8(text) + "}";
-    WriteBytes(RegisterClipboardFormatW(L"Rich Text Format"), rtf.c_str(), rtf.size() + 1);
-    WritePicture();
+    for (const Format& format : beside) WriteBytes(format.id, format.bytes.data(), format.bytes.size());
     CloseClipboard();
+  }
+
+  // The bytes of `format` on the clipboard, as far as `length` goes (Windows may round a block's
+  // size up); nothing when it is not there.
+  static std::optional<std::string> Bytes(HWND owner, UINT format, std::size_t length) {
+    if (!Open(owner)) return std::nullopt;
+    std::optional<std::string> bytes;
+    if (const HANDLE data = GetClipboardData(format)) {
+      if (const void* locked = GlobalLock(data)) {
+        bytes.emplace(static_cast<const char*>(locked), std::min<std::size_t>(GlobalSize(data), length));
+        GlobalUnlock(data);
+      }
+    }
+    CloseClipboard();
+    return bytes;
   }
 
   // Adds a format with `bytes` to a clipboard this program has open.
@@ -198,6 +241,14 @@ class Zumaro {
     DWORD owner = 0;
     const HWND window = GetClipboardOwner();
     return window != nullptr && GetWindowThreadProcessId(window, &owner) != 0 && owner == process_.dwProcessId;
+  }
+
+  // The memory the program holds now, of its own, in MiB.
+  double privateMiB() const {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    if (!GetProcessMemoryInfo(process_.hProcess, &counters, sizeof(counters))) return 0;
+    return static_cast<double>(counters.PagefileUsage) / (1 << 20);
   }
 
   // The most memory the program has held, in MiB.
@@ -408,6 +459,55 @@ void CheckFailedStart() {
 
 }  // namespace
 
+// The names of `formats` the clipboard offers, one after another.
+std::wstring Offered(const std::vector<Format>& formats) {
+  std::wstring offered;
+  for (const Format& format : formats) {
+    if (IsClipboardFormatAvailable(format.id)) offered += (offered.empty() ? L"" : L" ") + Wide(format.name);
+  }
+  return offered;
+}
+
+// The names of `formats` the clipboard does not give back as they were written.
+std::wstring NotGivenBack(HWND self, const std::vector<Format>& formats) {
+  std::wstring missing;
+  for (const Format& format : formats) {
+    if (Clipboard::Bytes(self, format.id, format.bytes.size()) != format.bytes) {
+      missing += (missing.empty() ? L"" : L" ") + Wide(format.name);
+    }
+  }
+  return missing;
+}
+
+// Kill of a copy with `mebi` MiB of HTML, then Unkill: prints the memory Zumaro holds after Kill,
+// and how long Unkill takes to put the copy back; checks only that it does.
+void MeasureRichUnkill(HWND self, Zumaro& zumaro, int mebi) {
+  std::string html = "Version:0.9\r\nStartHTML:0\r\n<html><body>";
+  while (html.size() < (static_cast<std::size_t>(mebi) << 20)) {
+    html += "<p><b>\xC3\x89l\xC3\xA8ve</b> \xC3\xA0 No\xC3\xABl</p>";
+  }
+  const std::vector<Format> rich = {{"HTML Format", RegisterClipboardFormatW(L"HTML Format"), html + "</body></html>"}};
+  const double before = zumaro.privateMiB();
+  Clipboard::SetRich(self, L"Élève mesuré", rich);
+  Pause(300);
+  zumaro.pressKeys({VK_MENU, 'K'});
+  Clipboard::Await(self, L"Eleve mesure", 10000);
+  Pause(500);
+  const double afterKill = zumaro.privateMiB();
+  zumaro.pressKeys({VK_MENU, 'K'});
+  const auto asked = std::chrono::steady_clock::now();
+  // The text and its formats are written under one opening of the clipboard: once the text is
+  // there, so is the rest.
+  const bool text = WaitFor([&] { return Clipboard::Get(self) == L"Élève mesuré"; }, 10000);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+  const bool restored = text && NotGivenBack(self, rich).empty();
+  std::printf("%d MiB of HTML: Zumaro's private memory %.1f MiB before the copy, %.1f MiB after Kill\n", mebi, before,
+              afterKill);
+  std::printf("%d MiB of HTML: Unkill to the restored clipboard: %lld ms\n", mebi,
+              static_cast<long long>(took.count()));
+  Check("a copy with some MiB of HTML is given back by Unkill", restored);
+}
+
 // Copies a prefixed text of `mebi` Mi characters and prints how long the converted text takes
 // to land, how long the window took at worst to answer meanwhile, and the peak memory.
 int MeasureLargeCopy(HWND self, Zumaro& zumaro, int mebi) {
@@ -562,8 +662,23 @@ int wmain(int argc, wchar_t** argv) {
   zumaro.pressKeys({VK_MENU, 'K'});
   CheckEqual("Unkill then restores", L"été", Clipboard::Await(self, L"été", 3000));
 
-  // Copies that also offer HTML, RTF and a picture, converted and restored while another program
-  // keeps opening the clipboard without a window, as many do: such an opening takes the
+  // A copy with HTML, RTF and a picture, as a word processor makes one: Kill leaves the converted
+  // text alone on the clipboard, and Unkill gives back every format as the program wrote it.
+  {
+    const std::vector<Format> rich = RichFormats(L"Élève à Noël");
+    Clipboard::SetRich(self, L"Élève à Noël", rich);
+    Pause(300);
+    zumaro.pressKeys({VK_MENU, 'K'});
+    CheckEqual("Kill of a copy with HTML, RTF and a picture converts its text", L"Eleve a Noel",
+               Clipboard::Await(self, L"Eleve a Noel", 3000));
+    CheckEqual("and leaves the converted text alone", L"", Offered(rich));
+    zumaro.pressKeys({VK_MENU, 'K'});
+    CheckEqual("Unkill gives its text back", L"Élève à Noël", Clipboard::Await(self, L"Élève à Noël", 3000));
+    CheckEqual("and every other format, byte for byte", L"", NotGivenBack(self, rich));
+  }
+
+  // Kill and Unkill, twenty times in a row, on a copy with HTML, RTF and a picture, while another
+  // program keeps opening the clipboard without a window, as many do: such an opening takes the
   // clipboard over from any other one made without a window, and closes it under it.
   {
     std::atomic<bool> stop{false};
@@ -576,32 +691,56 @@ int wmain(int argc, wchar_t** argv) {
         Sleep(2);
       }
     });
-    // The step that missed, and the copy it missed.
-    const char* missed = nullptr;
-    int copy = 0;
-    while (missed == nullptr && ++copy <= 6) {
-      const std::wstring original = L"Élève à Noël " + std::to_wstring(copy);
-      const std::wstring folded = L"Eleve a Noel " + std::to_wstring(copy);
-      Clipboard::SetRich(self, original);
-      Pause(300);
+    const std::vector<Format> rich = RichFormats(L"Noël à l'école");
+    Clipboard::SetRich(self, L"Noël à l'école", rich);
+    Pause(300);
+    // The step that missed, and the time it missed.
+    std::string missed;
+    int time = 0;
+    while (missed.empty() && ++time <= 20) {
       zumaro.pressKeys({VK_MENU, 'K'});
-      if (Clipboard::Await(self, folded, 3000) != folded) missed = "Kill";
+      if (Clipboard::Await(self, L"Noel a l'ecole", 3000) != L"Noel a l'ecole") missed = "Kill";
       zumaro.pressKeys({VK_MENU, 'K'});
-      if (missed == nullptr && Clipboard::Await(self, original, 3000) != original) missed = "Unkill";
+      if (missed.empty() && Clipboard::Await(self, L"Noël à l'école", 3000) != L"Noël à l'école") missed = "Unkill";
+      if (missed.empty() && !NotGivenBack(self, rich).empty()) missed = "Unkill of " + Utf8(NotGivenBack(self, rich));
     }
     stop = true;
     opener.join();
     const HWND failure = ShownBox(kFailureTitle);
     std::string detail;
-    if (missed != nullptr) detail.append(missed).append(" of copy ").append(std::to_string(copy)).append(" missed; ");
+    if (!missed.empty()) detail.append(missed).append(" missed at time ").append(std::to_string(time)).append("; ");
     if (failure != nullptr) detail.append("box: ").append(Utf8(BoxPrompt(failure)));
-    Check("copies with HTML, RTF and a picture are converted and restored, the clipboard opened meanwhile",
-          missed == nullptr && failure == nullptr, detail);
+    Check("Kill then Unkill twenty times gives the copy back each time, and never a BOUTON CMD1 box",
+          missed.empty() && failure == nullptr, detail);
     if (failure != nullptr) {
       PostMessageW(failure, WM_CLOSE, 0, 0);
       WaitFor([] { return CountBoxes(kFailureTitle) == 0; }, 3000);
     }
   }
+
+  // Formatting larger than Zumaro keeps (64 MiB): Unkill gives the text back, and says once that
+  // the formatting could not be kept.
+  {
+    const std::vector<Format> huge = {
+        {"HTML Format", RegisterClipboardFormatW(L"HTML Format"), std::string((std::size_t{64} << 20) + 1, 'x')}};
+    Clipboard::SetRich(self, L"Élève géant", huge);
+    Pause(300);
+    zumaro.pressKeys({VK_MENU, 'K'});
+    CheckEqual("Kill of a copy with more than 64 MiB of HTML converts its text", L"Eleve geant",
+               Clipboard::Await(self, L"Eleve geant", 10000));
+    zumaro.pressKeys({VK_MENU, 'K'});
+    CheckEqual("Unkill gives its text back", L"Élève géant", Clipboard::Await(self, L"Élève géant", 10000));
+    const HWND lost = AwaitBox(L"Zumaro", 3000);
+    CheckEqual("and says the formatting could not be kept", kFormattingLost,
+               lost != nullptr ? BoxPrompt(lost) : L"<no box>");
+    Pause(1500);
+    Check("once", CountBoxes(L"Zumaro") == 1);
+    PostMessageW(lost, WM_CLOSE, 0, 0);
+    WaitFor([] { return CountBoxes(L"Zumaro") == 0; }, 3000);
+    CheckEqual("and gives no HTML back", L"", Offered(huge));
+  }
+
+  MeasureRichUnkill(self, zumaro, 4);
 
   // A copy that a password manager marks is not converted, and Kill leaves it alone.
   for (const auto& [mark, value] :

@@ -13,24 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "win32/other_program.h"
 #include "window/failure.h"
 #include "window/texts.h"
 
 namespace zumaro::win32 {
 namespace {
 
-// Delivers this thread's messages, as the window's event loop does, until `done` holds or a few
-// seconds have passed; returns whether it held.
-bool Pump(const std::function<bool()>& done, DWORD ms = 5000) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > ms) return false;
-    MsgWaitForMultipleObjectsEx(0, nullptr, 20, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-  }
-  return true;
-}
+using namespace zumaro::win32::testing;
 
 // Every end a fetch was given, shared with it: a fetch may end after the test gave up on it.
 struct Ends {
@@ -47,6 +37,34 @@ Fetched FetchNow(Win32Clipboard& clipboard) {
   EXPECT_TRUE(Pump([&] { return !ends->fetched.empty(); })) << "the fetch never ended";
   if (ends->fetched.empty()) return Fetched::Failed(u"never fetched");
   return std::move(ends->fetched.front());
+}
+
+// Every end a keeping was given, shared with it.
+struct KeptEnds {
+  std::vector<KeptFormats> kept;
+};
+
+std::function<void(KeptFormats)> Into(const std::shared_ptr<KeptEnds>& ends) {
+  return [ends](KeptFormats kept) { ends->kept.push_back(std::move(kept)); };
+}
+
+const std::vector<std::string> kHtml = {"HTML Format"};
+constexpr std::size_t kMostBytes = std::size_t{64} << 20;
+
+KeptFormats KeepNow(Win32Clipboard& clipboard, const std::vector<std::string>& names) {
+  const auto ends = std::make_shared<KeptEnds>();
+  clipboard.keep(names, kMostBytes, Into(ends));
+  EXPECT_TRUE(Pump([&] { return !ends->kept.empty(); })) << "the keeping never ended";
+  if (ends->kept.empty()) return KeptFormats{.formats = {}, .lost = true};
+  return std::move(ends->kept.front());
+}
+
+// The only format kept, as far as `written` goes: Windows may round a block's size up.
+std::vector<FormatBytes> AsWritten(KeptFormats kept, const std::string& written) {
+  for (FormatBytes& format : kept.formats) {
+    if (format.bytes.size() > written.size()) format.bytes.resize(written.size());
+  }
+  return kept.formats;
 }
 
 std::u16string TextOf(const Fetched& fetched) {
@@ -68,135 +86,6 @@ void Write(Win32Clipboard& clipboard, std::u16string_view text) {
   const std::unique_ptr<PreparedText> prepared = clipboard.preparer()(text);
   clipboard.write(text, *prepared);
 }
-
-// A message-only window of this thread's, for another program's side of the clipboard.
-class OtherWindow {
- public:
-  OtherWindow() : window_(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)) {}
-  ~OtherWindow() { DestroyWindow(window_); }
-  OtherWindow(const OtherWindow&) = delete;
-  OtherWindow& operator=(const OtherWindow&) = delete;
-  HWND get() const { return window_; }
-
- private:
-  HWND window_;
-};
-
-// One format another program offers, with its bytes.
-struct Offer {
-  UINT format;
-  std::string bytes;
-};
-
-Offer UnicodeText(std::u16string_view text) {
-  std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
-  bytes.append(sizeof(char16_t), '\0');
-  return {CF_UNICODETEXT, bytes};
-}
-
-Offer Registered(const wchar_t* name, std::string bytes) { return {RegisterClipboardFormatW(name), std::move(bytes)}; }
-
-Offer Dword(const wchar_t* name, DWORD value) {
-  return Registered(name, std::string(reinterpret_cast<const char*>(&value), sizeof(value)));
-}
-
-// A 1 x 1 device-independent bitmap.
-Offer Picture() {
-  BITMAPINFOHEADER header{};
-  header.biSize = sizeof(header);
-  header.biWidth = 1;
-  header.biHeight = 1;
-  header.biPlanes = 1;
-  header.biBitCount = 32;
-  header.biCompression = BI_RGB;
-  std::string bytes(sizeof(header) + 4, '\0');
-  std::memcpy(bytes.data(), &header, sizeof(header));
-  return {CF_DIB, bytes};
-}
-
-// Another program copies `offers`, all made at once.
-void Copy(const std::vector<Offer>& offers) {
-  const OtherWindow other;
-  ASSERT_TRUE(OpenClipboard(other.get()));
-  ASSERT_TRUE(EmptyClipboard());
-  for (const Offer& offer : offers) {
-    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, offer.bytes.size());
-    ASSERT_NE(memory, nullptr);
-    std::memcpy(GlobalLock(memory), offer.bytes.data(), offer.bytes.size());
-    GlobalUnlock(memory);
-    if (SetClipboardData(offer.format, memory) == nullptr) {
-      GlobalFree(memory);
-      ADD_FAILURE() << "could not offer format " << offer.format;
-    }
-  }
-  CloseClipboard();
-}
-
-// Another program that announces a text and renders it only when asked, and then only once
-// released: a read meanwhile keeps the clipboard open, waiting.
-class LateOwner {
- public:
-  explicit LateOwner(std::u16string text)
-      : text_(std::move(text)), release_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), thread_([this] { run(); }) {
-    while (!announced_) Sleep(10);
-  }
-  ~LateOwner() {
-    release();
-    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
-    thread_.join();
-    CloseHandle(release_);
-  }
-  LateOwner(const LateOwner&) = delete;
-  LateOwner& operator=(const LateOwner&) = delete;
-
-  bool asked() const { return asked_; }
-  void release() { SetEvent(release_); }
-
- private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<LateOwner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self != nullptr && message == WM_RENDERFORMAT && wParam == CF_UNICODETEXT) {
-      self->asked_ = true;
-      WaitForSingleObject(self->release_, INFINITE);
-      const Offer offer = UnicodeText(self->text_);
-      const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, offer.bytes.size());
-      std::memcpy(GlobalLock(memory), offer.bytes.data(), offer.bytes.size());
-      GlobalUnlock(memory);
-      if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
-      return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-
-  void run() {
-    threadId_ = GetCurrentThreadId();
-    MSG message;
-    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's message queue
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"ZumaroTestLateOwner";
-    RegisterClassW(&windowClass);
-    const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                        windowClass.hInstance, nullptr);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    if (OpenClipboard(window)) {
-      EmptyClipboard();
-      SetClipboardData(CF_UNICODETEXT, nullptr);
-      CloseClipboard();
-    }
-    announced_ = true;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
-    DestroyWindow(window);
-  }
-
-  std::u16string text_;
-  HANDLE release_;
-  std::atomic<DWORD> threadId_{0};
-  std::atomic<bool> announced_{false};
-  std::atomic<bool> asked_{false};
-  std::thread thread_;
-};
 
 struct FormatsCase {
   const char* what;
@@ -322,7 +211,7 @@ TEST(Win32Clipboard, AClipboardHeldOpenIsBusyAndLeftAlone) {
 
 TEST(Win32Clipboard, AFetchAskedWhileAReadRunsWaitsForItAndReplacesTheFirst) {
   Win32Clipboard clipboard(GetModuleHandleW(nullptr));
-  LateOwner late(u"rendu tard");
+  LateOwner late(UnicodeText(u"rendu tard"));
   const auto first = std::make_shared<Ends>();
   const auto second = std::make_shared<Ends>();
   clipboard.fetch(Into(first));
@@ -343,7 +232,7 @@ TEST(Win32Clipboard, AFetchAskedWhileAReadRunsWaitsForItAndReplacesTheFirst) {
 // window, which would otherwise close it under the read ("Clipboard not open").
 TEST(Win32Clipboard, AReadUnderWayKeepsTheClipboardToItself) {
   Win32Clipboard clipboard(GetModuleHandleW(nullptr));
-  LateOwner late(u"gardé");
+  LateOwner late(UnicodeText(u"gardé"));
   const auto ends = std::make_shared<Ends>();
   clipboard.fetch(Into(ends));
   ASSERT_TRUE(Pump([&] { return late.asked(); }));
@@ -368,7 +257,7 @@ TEST(Win32Clipboard, AReadUnderWayKeepsTheClipboardToItself) {
 
 TEST(Win32Clipboard, AnOwnerThatNeverRendersEndsTheFetchOnceAfterThePatience) {
   Win32Clipboard clipboard(GetModuleHandleW(nullptr), 300);
-  LateOwner late(u"enfin");
+  LateOwner late(UnicodeText(u"enfin"));
   const auto silent = std::make_shared<Ends>();
   clipboard.fetch(Into(silent));
   ASSERT_TRUE(Pump([&] { return !silent->fetched.empty(); }));
@@ -389,6 +278,70 @@ TEST(Win32Clipboard, AnOwnerThatNeverRendersEndsTheFetchOnceAfterThePatience) {
     if (text != u"enfin") Pump([] { return false; }, 50);
   }
   EXPECT_EQ(text, u"enfin");
+}
+
+TEST(Win32Clipboard, AFetchAskedWhileAKeepingReadsWaitsForIt) {
+  Win32Clipboard clipboard(GetModuleHandleW(nullptr));
+  LateOwner late(Registered(L"HTML Format", "<b>tard</b>"), {UnicodeText(u"tard")});
+  const auto kept = std::make_shared<KeptEnds>();
+  const auto fetched = std::make_shared<Ends>();
+  clipboard.keep(kHtml, kMostBytes, Into(kept));
+  ASSERT_TRUE(Pump([&] { return late.asked(); }));
+  clipboard.fetch(Into(fetched));
+  Pump([] { return false; }, 200);
+  EXPECT_TRUE(fetched->fetched.empty()) << "ended before the keeping under way";
+  late.release();
+  ASSERT_TRUE(Pump([&] { return !kept->kept.empty() && !fetched->fetched.empty(); }));
+  ASSERT_FALSE(kept->kept.front().lost);
+  EXPECT_EQ(AsWritten(kept->kept.front(), "<b>tard</b>"), (std::vector<FormatBytes>{{"HTML Format", "<b>tard</b>"}}));
+  EXPECT_EQ(TextOf(fetched->fetched.front()), u"tard");
+}
+
+TEST(Win32Clipboard, AnOwnerThatNeverRendersAFormatLosesTheKeepingOnceAfterThePatience) {
+  Win32Clipboard clipboard(GetModuleHandleW(nullptr), 300);
+  LateOwner late(Registered(L"HTML Format", "<b>enfin</b>"), {UnicodeText(u"enfin")});
+  const auto silent = std::make_shared<KeptEnds>();
+  clipboard.keep(kHtml, kMostBytes, Into(silent));
+  ASSERT_TRUE(Pump([&] { return !silent->kept.empty(); }));
+  Pump([] { return false; }, 600);
+  ASSERT_EQ(silent->kept.size(), 1u);
+  EXPECT_TRUE(silent->kept.front().lost);
+
+  // The read still waits on that owner, holding the clipboard: a new keeping ends at once.
+  EXPECT_TRUE(KeepNow(clipboard, kHtml).lost);
+
+  late.release();
+  KeptFormats kept{.formats = {}, .lost = true};
+  for (int tries = 0; tries < 50 && kept.lost; ++tries) {
+    kept = KeepNow(clipboard, kHtml);
+    if (kept.lost) Pump([] { return false; }, 50);
+  }
+  EXPECT_EQ(AsWritten(kept, "<b>enfin</b>"), (std::vector<FormatBytes>{{"HTML Format", "<b>enfin</b>"}}));
+}
+
+// A keeping has no busy end for the cycle to try again: it waits for the clipboard a moment, and
+// only a clipboard held longer loses the formatting.
+TEST(Win32Clipboard, AKeepingWaitsForAClipboardHeldOpenForAMoment) {
+  Win32Clipboard clipboard(GetModuleHandleW(nullptr));
+  Copy({UnicodeText(u"gras"), Registered(L"HTML Format", "<b>gras</b>")});
+  const OtherWindow other;
+  for (const bool heldThroughout : {false, true}) {
+    SCOPED_TRACE(heldThroughout ? "held throughout" : "held a moment");
+    ASSERT_TRUE(OpenClipboard(other.get()));
+    const auto ends = std::make_shared<KeptEnds>();
+    clipboard.keep(kHtml, kMostBytes, Into(ends));
+    if (!heldThroughout) {
+      Pump([] { return false; }, 300);
+      CloseClipboard();
+    }
+    ASSERT_TRUE(Pump([&] { return !ends->kept.empty(); }, 10000));
+    if (heldThroughout) CloseClipboard();
+    EXPECT_EQ(ends->kept.front().lost, heldThroughout);
+    if (!heldThroughout) {
+      EXPECT_EQ(AsWritten(ends->kept.front(), "<b>gras</b>"),
+                (std::vector<FormatBytes>{{"HTML Format", "<b>gras</b>"}}));
+    }
+  }
 }
 
 }  // namespace

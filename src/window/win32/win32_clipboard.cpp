@@ -1,10 +1,12 @@
 #include "window/win32/win32_clipboard.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "window/failure.h"
@@ -20,10 +22,19 @@ constexpr wchar_t kWindowClass[] = L"ZumaroClipboard";
 constexpr UINT kReadEnded = WM_APP + 1;
 constexpr UINT_PTR kPatienceTimer = 1;
 
+// A keeping has no busy end for the cycle to try again: it waits itself for a clipboard another
+// program holds open, as long as the cycle would for a fetch.
+constexpr int kKeepOpenTries = 20;
+constexpr DWORD kKeepOpenPauseMs = 100;
+
 class OpenClipboardScope {
  public:
-  explicit OpenClipboardScope(HWND owner) {
-    if (!OpenClipboard(owner)) throw ClipboardBusy(SystemErrorText(GetLastError()));
+  explicit OpenClipboardScope(HWND owner, int tries = 1) {
+    for (int tried = 1; !OpenClipboard(owner); ++tried) {
+      const DWORD error = GetLastError();
+      if (tried >= tries) throw ClipboardBusy(SystemErrorText(error));
+      Sleep(kKeepOpenPauseMs);
+    }
   }
   ~OpenClipboardScope() { CloseClipboard(); }
   OpenClipboardScope(const OpenClipboardScope&) = delete;
@@ -83,54 +94,64 @@ bool MarkedSecret() {
   return allowed == 0;
 }
 
+struct StandardFormat {
+  UINT format;
+  const char* name;
+};
+
+constexpr StandardFormat kStandardFormats[] = {
+    {CF_TEXT, "CF_TEXT"},
+    {CF_BITMAP, "CF_BITMAP"},
+    {CF_METAFILEPICT, "CF_METAFILEPICT"},
+    {CF_SYLK, "CF_SYLK"},
+    {CF_DIF, "CF_DIF"},
+    {CF_TIFF, "CF_TIFF"},
+    {CF_OEMTEXT, "CF_OEMTEXT"},
+    {CF_DIB, "CF_DIB"},
+    {CF_PALETTE, "CF_PALETTE"},
+    {CF_PENDATA, "CF_PENDATA"},
+    {CF_RIFF, "CF_RIFF"},
+    {CF_WAVE, "CF_WAVE"},
+    {CF_UNICODETEXT, "CF_UNICODETEXT"},
+    {CF_ENHMETAFILE, "CF_ENHMETAFILE"},
+    {CF_HDROP, "CF_HDROP"},
+    {CF_LOCALE, "CF_LOCALE"},
+    {CF_DIBV5, "CF_DIBV5"},
+    {CF_OWNERDISPLAY, "CF_OWNERDISPLAY"},
+    {CF_DSPTEXT, "CF_DSPTEXT"},
+    {CF_DSPBITMAP, "CF_DSPBITMAP"},
+    {CF_DSPMETAFILEPICT, "CF_DSPMETAFILEPICT"},
+    {CF_DSPENHMETAFILE, "CF_DSPENHMETAFILE"},
+};
+
 const char* StandardFormatName(UINT format) {
-  switch (format) {
-    case CF_TEXT:
-      return "CF_TEXT";
-    case CF_BITMAP:
-      return "CF_BITMAP";
-    case CF_METAFILEPICT:
-      return "CF_METAFILEPICT";
-    case CF_SYLK:
-      return "CF_SYLK";
-    case CF_DIF:
-      return "CF_DIF";
-    case CF_TIFF:
-      return "CF_TIFF";
-    case CF_OEMTEXT:
-      return "CF_OEMTEXT";
-    case CF_DIB:
-      return "CF_DIB";
-    case CF_PALETTE:
-      return "CF_PALETTE";
-    case CF_PENDATA:
-      return "CF_PENDATA";
-    case CF_RIFF:
-      return "CF_RIFF";
-    case CF_WAVE:
-      return "CF_WAVE";
-    case CF_UNICODETEXT:
-      return "CF_UNICODETEXT";
-    case CF_ENHMETAFILE:
-      return "CF_ENHMETAFILE";
-    case CF_HDROP:
-      return "CF_HDROP";
-    case CF_LOCALE:
-      return "CF_LOCALE";
-    case CF_DIBV5:
-      return "CF_DIBV5";
-    case CF_OWNERDISPLAY:
-      return "CF_OWNERDISPLAY";
-    case CF_DSPTEXT:
-      return "CF_DSPTEXT";
-    case CF_DSPBITMAP:
-      return "CF_DSPBITMAP";
-    case CF_DSPMETAFILEPICT:
-      return "CF_DSPMETAFILEPICT";
-    case CF_DSPENHMETAFILE:
-      return "CF_DSPENHMETAFILE";
+  for (const StandardFormat& standard : kStandardFormats) {
+    if (standard.format == format) return standard.name;
   }
   return nullptr;
+}
+
+// The formats that carry the plain text: Windows makes each of the others from any one of them.
+bool CarriesPlainText(UINT format) {
+  return format == CF_UNICODETEXT || format == CF_TEXT || format == CF_OEMTEXT || format == CF_LOCALE;
+}
+
+// Whether a format's data is global memory whose bytes mean the same to any program. Not so: the
+// handle formats (a bitmap, whose CF_DIB Windows makes, a palette, the metafiles), CF_OWNERDISPLAY
+// (no data), and the private and GDI formats, which only their program reads.
+bool HandedOverAsMemory(UINT format) {
+  switch (format) {
+    case CF_BITMAP:
+    case CF_PALETTE:
+    case CF_METAFILEPICT:
+    case CF_ENHMETAFILE:
+    case CF_OWNERDISPLAY:
+    case CF_DSPBITMAP:
+    case CF_DSPMETAFILEPICT:
+    case CF_DSPENHMETAFILE:
+      return false;
+  }
+  return format < CF_PRIVATEFIRST || format > CF_GDIOBJLAST;
 }
 
 std::string Utf8(const wchar_t* text, int length) {
@@ -139,6 +160,18 @@ std::string Utf8(const wchar_t* text, int length) {
   std::string bytes(static_cast<std::size_t>(size), '\0');
   if (WideCharToMultiByte(CP_UTF8, 0, text, length, bytes.data(), size, nullptr, nullptr) != size) return {};
   return bytes;
+}
+
+std::wstring WideFromUtf8(const std::string& bytes) {
+  const int size =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  if (size <= 0) return {};
+  std::wstring text(static_cast<std::size_t>(size), L'\0');
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                          size) != size) {
+    return {};
+  }
+  return text;
 }
 
 // A format under its CF_ name, a registered one under the name it was registered with, as
@@ -160,6 +193,24 @@ std::string FormatName(UINT format) {
   return "#" + std::to_string(format);
 }
 
+// The format FormatName() names `name`, registered again by its name; 0 for a format kept by
+// number only, or a name that cannot be registered (GetLastError() says why).
+UINT FormatNamed(const std::string& name) {
+  for (const StandardFormat& standard : kStandardFormats) {
+    if (name == standard.name) return standard.format;
+  }
+  if (name.starts_with("CF_PRIVATEFIRST+") || name.starts_with("CF_GDIOBJFIRST+") || name.starts_with("#")) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const std::wstring wide = WideFromUtf8(name);
+  if (wide.empty()) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return 0;
+  }
+  return RegisterClipboardFormatW(wide.c_str());
+}
+
 // The formats offered, in the owner's order, without their data being made.
 std::vector<ClipboardFormat> FormatsOffered() {
   std::vector<ClipboardFormat> formats;
@@ -167,7 +218,8 @@ std::vector<ClipboardFormat> FormatsOffered() {
     SetLastError(ERROR_SUCCESS);
     format = EnumClipboardFormats(format);
     if (format == 0) break;
-    formats.push_back(ClipboardFormat{.name = FormatName(format), .size = std::nullopt});
+    formats.push_back(
+        ClipboardFormat{.name = FormatName(format), .size = std::nullopt, .text = CarriesPlainText(format)});
   }
   if (GetLastError() != ERROR_SUCCESS) ThrowLastError();
   return formats;
@@ -185,15 +237,22 @@ std::u16string TextOf(HANDLE data) {
 
 }  // namespace
 
-// What a read's thread and the adapter share: the thread fills in `sequence` and `fetched`,
-// then sets `ended` and posts kReadEnded.
+// What a read's thread and the adapter share: the thread fills in `sequence` and `fetched` (or
+// `kept`), then sets `ended` and posts kReadEnded.
 struct Win32Clipboard::Reading {
   HWND adapter;
   HINSTANCE instance;
   std::uint64_t serial;
+  // A keeping's read: the formats `names`, for at most `mostBytes` in all, for the keeping
+  // counted `keeping`. Else a fetch's.
+  bool keeps = false;
+  std::vector<std::string> names;
+  std::size_t mostBytes = 0;
+  std::uint64_t keeping = 0;
   // The clipboard's sequence number as read, under the same OpenClipboard; 0 when not read.
   DWORD sequence = 0;
   Fetched fetched;
+  KeptFormats kept;
   std::atomic<bool> ended{false};
   // The adapter's thread only: the read outlasted kPatienceMs, and its fetch was ended.
   bool overdue = false;
@@ -221,18 +280,62 @@ void Read(Win32Clipboard::Reading& reading) {
   reading.fetched = Fetched::Of(std::move(snapshot));
 }
 
+// OLE's own bookkeeping of a copy, which names the objects and the window of the program that made
+// it: stale once another program owns the clipboard.
+bool OleBookkeeping(const std::string& name) { return name == "DataObject" || name == "Ole Private Data"; }
+
+// The bytes of the formats asked for, as Read() reads the text: each whole, as its owner gave it.
+void Keep(Win32Clipboard::Reading& reading) {
+  const UniqueWindow own = MessageWindow(reading.instance, nullptr);
+  const OpenClipboardScope open(own.get(), kKeepOpenTries);
+  reading.sequence = GetClipboardSequenceNumber();
+  KeptFormats kept;
+  std::size_t bytes = 0;
+  for (const std::string& name : reading.names) {
+    if (OleBookkeeping(name)) continue;
+    const UINT format = FormatNamed(name);
+    if (format == 0 || !HandedOverAsMemory(format)) continue;
+    // An owner that renders late keeps this call, and only this thread, waiting; one that does
+    // not render at all loses the formatting.
+    const HANDLE data = GetClipboardData(format);
+    if (data == nullptr) ThrowLastError();
+    // Global memory's size may be rounded up: the bytes beyond the owner's go back with them.
+    const SIZE_T size = GlobalSize(data);
+    // Empty, or no global memory after all: nothing to give back.
+    if (size == 0) continue;
+    if (size > reading.mostBytes - bytes) {
+      reading.kept = KeptFormats{.formats = {}, .lost = true};
+      return;
+    }
+    bytes += size;
+    const GlobalLockScope lock(data);
+    kept.formats.push_back(
+        FormatBytes{.name = name, .bytes = std::string(static_cast<const char*>(lock.data()), size)});
+  }
+  reading.kept = std::move(kept);
+}
+
 DWORD WINAPI ReadOnItsThread(void* parameter) {
   const std::unique_ptr<std::shared_ptr<Win32Clipboard::Reading>> shared(
       static_cast<std::shared_ptr<Win32Clipboard::Reading>*>(parameter));
   Win32Clipboard::Reading& reading = **shared;
-  try {
-    Read(reading);
-  } catch (const ClipboardBusy& busy) {
-    reading.fetched = Fetched::Busy(busy.description());
-  } catch (const Failure& failure) {
-    reading.fetched = Fetched::Failed(failure.description());
-  } catch (...) {
-    reading.fetched = Fetched::Failed(std::u16string(texts::kClipboardUnreadable));
+  if (reading.keeps) {
+    try {
+      Keep(reading);
+    } catch (...) {
+      // Held open too long by another program, not rendered, or larger than the memory left.
+      reading.kept = KeptFormats{.formats = {}, .lost = true};
+    }
+  } else {
+    try {
+      Read(reading);
+    } catch (const ClipboardBusy& busy) {
+      reading.fetched = Fetched::Busy(busy.description());
+    } catch (const Failure& failure) {
+      reading.fetched = Fetched::Failed(failure.description());
+    } catch (...) {
+      reading.fetched = Fetched::Failed(std::u16string(texts::kClipboardUnreadable));
+    }
   }
   reading.ended.store(true, std::memory_order_release);
   // Refused once the adapter is gone; were it lost otherwise, the patience timer finds the end.
@@ -304,13 +407,34 @@ void Win32Clipboard::fetch(std::function<void(Fetched)> done) {
   // the clipboard changed since.
 }
 
+void Win32Clipboard::keep(const std::vector<std::string>& names, std::size_t mostBytes,
+                          std::function<void(KeptFormats)> done) {
+  keepDone_ = std::move(done);
+  keepNames_ = names;
+  keepMost_ = mostBytes;
+  ++keepings_;
+  if (!reading_) {
+    startReading();
+  } else if (reading_->overdue) {
+    deliverKept(KeptFormats{.formats = {}, .lost = true});
+  }
+}
+
 void Win32Clipboard::startReading() {
+  const bool keeps = static_cast<bool>(keepDone_);
+  if (!keeps && !done_) return;
   try {
     if (SetTimer(window_.get(), kPatienceTimer, patienceMs_, nullptr) == 0) ThrowLastError();
     auto reading = std::make_shared<Reading>();
     reading->adapter = window_.get();
     reading->instance = instance_;
     reading->serial = ++readings_;
+    if (keeps) {
+      reading->keeps = true;
+      reading->names = keepNames_;
+      reading->mostBytes = keepMost_;
+      reading->keeping = keepings_;
+    }
     auto forThread = std::make_unique<std::shared_ptr<Reading>>(reading);
     const HANDLE thread = CreateThread(nullptr, 0, ReadOnItsThread, forThread.get(), 0, nullptr);
     if (thread == nullptr) {
@@ -323,8 +447,10 @@ void Win32Clipboard::startReading() {
     CloseHandle(thread);
     reading_ = std::move(reading);
   } catch (const Failure& failure) {
+    deliverKept(KeptFormats{.formats = {}, .lost = true});
     deliver(Fetched::Failed(failure.description()));
   } catch (const std::bad_alloc&) {
+    deliverKept(KeptFormats{.formats = {}, .lost = true});
     deliver(Fetched::Failed(std::u16string(texts::kClipboardUnreadable)));
   }
 }
@@ -334,14 +460,15 @@ void Win32Clipboard::readingEnded(std::uint64_t serial) {
   KillTimer(window_.get(), kPatienceTimer);
   const std::shared_ptr<Reading> ended = std::move(reading_);
   reading_.reset();
-  // No fetch waits for a read that outlasted its patience.
-  if (!done_) return;
-  if (ended->sequence != 0 && ended->sequence != GetClipboardSequenceNumber()) {
-    // Another copy came while this one was read: it is read in turn.
-    startReading();
-    return;
+  if (ended->keeps) {
+    // A keeping asked for since reads again, with its own names.
+    if (keepDone_ && ended->keeping == keepings_) deliverKept(std::move(ended->kept));
+  } else if (done_ && (ended->sequence == 0 || ended->sequence == GetClipboardSequenceNumber())) {
+    deliver(std::move(ended->fetched));
   }
-  deliver(std::move(ended->fetched));
+  // What is still asked for is read in turn: a fetch of a copy that came while this one was read,
+  // or one asked for meanwhile. No end waits for a read that outlasted its patience.
+  if (!reading_) startReading();
 }
 
 void Win32Clipboard::patienceOver() {
@@ -353,7 +480,9 @@ void Win32Clipboard::patienceOver() {
     return;
   }
   reading_->overdue = true;
+  // Nothing else can be read while it holds the clipboard open.
   if (done_) deliver(Fetched::Failed(std::u16string(texts::kOwnerSilent)));
+  if (keepDone_) deliverKept(KeptFormats{.formats = {}, .lost = true});
 }
 
 void Win32Clipboard::deliver(Fetched fetched) {
@@ -362,24 +491,26 @@ void Win32Clipboard::deliver(Fetched fetched) {
   if (done) done(std::move(fetched));
 }
 
+void Win32Clipboard::deliverKept(KeptFormats kept) {
+  const std::function<void(KeptFormats)> done = std::move(keepDone_);
+  keepDone_ = nullptr;
+  keepNames_.clear();
+  if (done) done(std::move(kept));
+}
+
 namespace {
 
-// A text copied into movable global memory, as the clipboard takes it; freed unless given away.
-class GlobalText : public PreparedText {
+// Bytes copied into movable global memory, as the clipboard takes them; freed unless given away.
+class GlobalBlock {
  public:
-  explicit GlobalText(std::u16string_view text)
-      : memory_(GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t))) {
+  explicit GlobalBlock(std::size_t size) : memory_(GlobalAlloc(GMEM_MOVEABLE, std::max<std::size_t>(size, 1))) {
     if (memory_ == nullptr) ThrowLastError();
-    const GlobalLockScope lock(memory_);
-    auto* units = static_cast<char16_t*>(lock.data());
-    text.copy(units, text.size());
-    units[text.size()] = u'\0';
   }
-  ~GlobalText() override {
+  GlobalBlock(GlobalBlock&& other) noexcept : memory_(std::exchange(other.memory_, nullptr)) {}
+  GlobalBlock& operator=(GlobalBlock&&) = delete;
+  ~GlobalBlock() {
     if (memory_ != nullptr) GlobalFree(memory_);
   }
-  GlobalText(const GlobalText&) = delete;
-  GlobalText& operator=(const GlobalText&) = delete;
 
   HGLOBAL memory() const { return memory_; }
   void givenAway() { memory_ = nullptr; }
@@ -388,21 +519,65 @@ class GlobalText : public PreparedText {
   HGLOBAL memory_;
 };
 
+// A text in global memory, with its terminator.
+class GlobalText : public PreparedText {
+ public:
+  explicit GlobalText(std::u16string_view text) : block_((text.size() + 1) * sizeof(char16_t)) {
+    const GlobalLockScope lock(block_.memory());
+    auto* units = static_cast<char16_t*>(lock.data());
+    text.copy(units, text.size());
+    units[text.size()] = u'\0';
+  }
+  GlobalBlock& block() { return block_; }
+
+ private:
+  GlobalBlock block_;
+};
+
+// A format's bytes, put in global memory under the format they were kept from.
+struct GlobalFormat {
+  UINT format;
+  GlobalBlock block;
+};
+
+GlobalFormat InGlobalMemory(const FormatBytes& kept) {
+  const UINT format = FormatNamed(kept.name);
+  if (format == 0) ThrowLastError();
+  GlobalFormat global{.format = format, .block = GlobalBlock(kept.bytes.size())};
+  const GlobalLockScope lock(global.block.memory());
+  kept.bytes.copy(static_cast<char*>(lock.data()), kept.bytes.size());
+  return global;
+}
+
 }  // namespace
 
 TextPreparer Win32Clipboard::preparer() const {
   return [](std::u16string_view text) { return std::make_unique<GlobalText>(text); };
 }
 
-void Win32Clipboard::write(std::u16string_view text, PreparedText& prepared) {
-  auto& global = static_cast<GlobalText&>(prepared);
+void Win32Clipboard::write(std::u16string_view text, PreparedText& prepared) { writeWith(text, prepared, {}); }
+
+void Win32Clipboard::writeWith(std::u16string_view text, PreparedText& prepared,
+                               const std::vector<FormatBytes>& beside) {
+  GlobalBlock& textBlock = static_cast<GlobalText&>(prepared).block();
+  // Every block is made before the clipboard is emptied, so that it is never left half written
+  // for want of memory.
+  std::vector<GlobalFormat> formats;
+  formats.reserve(beside.size());
+  for (const FormatBytes& kept : beside) formats.push_back(InGlobalMemory(kept));
   written_.forget();
   {
     const OpenClipboardScope open(window_.get());
     if (!EmptyClipboard()) ThrowLastError();
-    if (SetClipboardData(CF_UNICODETEXT, global.memory()) == nullptr) ThrowLastError();
-    // The clipboard owns the memory now.
-    global.givenAway();
+    // The richest first, as a program that copies puts them: a program that pastes the first it
+    // knows takes the formatting.
+    for (GlobalFormat& global : formats) {
+      if (SetClipboardData(global.format, global.block.memory()) == nullptr) ThrowLastError();
+      // The clipboard owns the memory now.
+      global.block.givenAway();
+    }
+    if (SetClipboardData(CF_UNICODETEXT, textBlock.memory()) == nullptr) ThrowLastError();
+    textBlock.givenAway();
   }
   ++changes_;
   written_.remember(text);
