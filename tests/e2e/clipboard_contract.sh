@@ -20,15 +20,15 @@ case "$session" in
     export XDG_RUNTIME_DIR=$work/runtime
     mkdir -m 700 -p "$XDG_RUNTIME_DIR"
     start_x11_session 1280x1024 || exit 1
-    ZUMARO_X11_OFFER=$x11_offer "$tests" --gtest_filter='ClipboardContract/X11.*'
+    ZUMARO_X11_OFFER=$x11_offer "$tests" --gtest_filter='*ClipboardContract/X11.*'
     ;;
   sway)
     start_x11_session 1280x1024 || exit 1
     start_wayland_session || exit 1
-    ZUMARO_WL_OFFER=$wl_offer "$tests" --gtest_filter='ClipboardContract/Wayland.*'
+    ZUMARO_WL_OFFER=$wl_offer "$tests" --gtest_filter='*ClipboardContract/Wayland.*'
     ;;
   kwin)
     start_kwin_session || exit 1
-    ZUMARO_WL_OFFER=$wl_offer "$tests" --gtest_filter='ClipboardContract/Wayland.*'
+    ZUMARO_WL_OFFER=$wl_offer "$tests" --gtest_filter='*ClipboardContract/Wayland.*'
     ;;
 esac
