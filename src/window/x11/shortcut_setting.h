@@ -1,57 +1,38 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
+#include <X11/keysym.h>
+
 #include <string>
 #include <string_view>
 
+#include "window/shortcut_setting.h"
+#include "window/utf8_text.h"
+
+namespace zumaro {
+
+// The sentence about a problem with the shortcut `text` of PELMIRA.conf, written in UTF-8.
+inline std::u16string ShortcutProblemText(ShortcutProblem problem, std::string_view text) {
+  return ShortcutProblemText(problem, std::u16string_view(FromUtf8KeepingBytes(text)));
+}
+
+}  // namespace zumaro
+
+// The global shortcut's setting (window/shortcut_setting.h), under the names the X11 code uses.
+// Its keys are X keysyms already.
 namespace zumaro::x11 {
 
-// The global shortcut's setting under [ZUMARO], a key text as Qt writes it ("Meta+Shift+K");
-// empty turns the shortcut off, absent means kDefaultShortcut.
-inline constexpr char kShortcutSetting[] = "SHORTCUT";
-inline constexpr char kDefaultShortcut[] = "Meta+Shift+K";
+using zumaro::ChooseShortcut;
+using zumaro::kShortcutSetting;
+using zumaro::ShortcutChoice;
+using zumaro::ShortcutKey;
+using zumaro::ShortcutProblem;
 
-// The modifiers a shortcut holds, as the user names them; the X server's modifier mapping says
-// which of its modifier bits each one is.
-enum ShortcutModifier : unsigned {
-  kShiftModifier = 1u << 0,
-  kControlModifier = 1u << 1,
-  kAltModifier = 1u << 2,
-  kMetaModifier = 1u << 3,  // the Super ("Windows") key
-};
-
-struct ShortcutKey {
-  unsigned modifiers = 0;  // ShortcutModifier bits
-  std::uint32_t keysym = 0;
-  bool operator==(const ShortcutKey&) const = default;
-};
-
-// Why there is no shortcut although the setting asks for one.
-enum class ShortcutProblem {
-  None,
-  Unreadable,     // not one key with its modifiers, or a key that has no X keysym here
-  AltGrClash,     // Ctrl+Alt with a key
-  NoModifier,     // neither Ctrl, Alt nor Meta: the key would be taken from typing
-  NotOnKeyboard,  // no key of the keyboard's layout gives that symbol
-  Taken,          // another program already holds that key
-  Refused,        // the X server refused it otherwise, or cannot be reached
-};
-
-struct ShortcutChoice {
-  // The key to grab; none when the setting turns the shortcut off or asks for one refused.
-  std::optional<ShortcutKey> key;
-  ShortcutProblem problem = ShortcutProblem::None;
-  // The setting as written (or the default), to name it to the user.
-  std::string text;
-};
-
-// Reads the setting. Ctrl+Alt is refused: on Windows, which reads the same setting from the
-// registry, Ctrl+Alt is AltGr, and AZERTY and QWERTZ typists press Ctrl+Alt+E for € on any
-// system out of that habit; a shortcut there would take their letters away.
-ShortcutChoice ChooseShortcut(const std::optional<std::string>& setting);
-
-// The sentence the user reads about a problem with the shortcut `text`.
-std::u16string ShortcutProblemText(ShortcutProblem problem, std::string_view text);
+static_assert(keysyms::kBackSpace == XK_BackSpace && keysyms::kTab == XK_Tab && keysyms::kReturn == XK_Return &&
+              keysyms::kPause == XK_Pause && keysyms::kEscape == XK_Escape && keysyms::kHome == XK_Home &&
+              keysyms::kLeft == XK_Left && keysyms::kUp == XK_Up && keysyms::kRight == XK_Right &&
+              keysyms::kDown == XK_Down && keysyms::kPageUp == XK_Page_Up && keysyms::kPageDown == XK_Page_Down &&
+              keysyms::kEnd == XK_End && keysyms::kPrint == XK_Print && keysyms::kInsert == XK_Insert &&
+              keysyms::kKeypadEnter == XK_KP_Enter && keysyms::kF1 == XK_F1 && keysyms::kF1 + 34 == XK_F35 &&
+              keysyms::kDelete == XK_Delete && XK_eacute == 0xe9 && XK_Eacute + 0x20 == XK_eacute);
 
 }  // namespace zumaro::x11

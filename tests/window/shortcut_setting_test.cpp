@@ -1,6 +1,5 @@
-#include "window/x11/shortcut_setting.h"
+#include "window/shortcut_setting.h"
 
-#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,7 +7,7 @@
 
 #include "window/texts.h"
 
-namespace zumaro::x11 {
+namespace zumaro {
 namespace {
 
 struct SettingCase {
@@ -34,18 +33,25 @@ TEST_P(ShortcutSettingTest, ReadsTheKeyOrSaysWhyNot) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, ShortcutSettingTest,
     ::testing::Values(
-        SettingCase{"AbsentIsSuperShiftK", std::nullopt, ShortcutKey{kMetaShift, XK_k}, ShortcutProblem::None},
-        SettingCase{"MetaShiftK", "Meta+Shift+K", ShortcutKey{kMetaShift, XK_k}, ShortcutProblem::None},
-        SettingCase{"NamesInAnyCaseAndOrder", "shift+meta+k", ShortcutKey{kMetaShift, XK_k}, ShortcutProblem::None},
-        SettingCase{"FunctionKey", "Meta+Shift+F12", ShortcutKey{kMetaShift, XK_F12}, ShortcutProblem::None},
-        SettingCase{"CtrlShift", "Ctrl+Shift+K", ShortcutKey{kControlModifier | kShiftModifier, XK_k},
+        SettingCase{"AbsentIsSuperShiftK", std::nullopt, ShortcutKey{kMetaShift, 'k'}, ShortcutProblem::None},
+        SettingCase{"MetaShiftK", "Meta+Shift+K", ShortcutKey{kMetaShift, 'k'}, ShortcutProblem::None},
+        SettingCase{"NamesInAnyCaseAndOrder", "shift+meta+k", ShortcutKey{kMetaShift, 'k'}, ShortcutProblem::None},
+        SettingCase{"FunctionKey", "Meta+Shift+F12", ShortcutKey{kMetaShift, keysyms::kF1 + 11}, ShortcutProblem::None},
+        SettingCase{"LastFunctionKey", "Alt+f35", ShortcutKey{kAltModifier, keysyms::kF1 + 34}, ShortcutProblem::None},
+        SettingCase{"CtrlShift", "Ctrl+Shift+K", ShortcutKey{kControlModifier | kShiftModifier, 'k'},
                     ShortcutProblem::None},
-        SettingCase{"AltAlone", "Alt+F9", ShortcutKey{kAltModifier, XK_F9}, ShortcutProblem::None},
-        SettingCase{"AccentedLetterBySmallKeysym", "Meta+Shift+É", ShortcutKey{kMetaShift, XK_eacute},
+        SettingCase{"AltAlone", "Alt+F9", ShortcutKey{kAltModifier, keysyms::kF1 + 8}, ShortcutProblem::None},
+        SettingCase{"AccentedLetterBySmallKeysym", "Meta+Shift+É", ShortcutKey{kMetaShift, 0xe9},
                     ShortcutProblem::None},
-        SettingCase{"Punctuation", "Meta+Shift+,", ShortcutKey{kMetaShift, XK_comma}, ShortcutProblem::None},
-        SettingCase{"NamedKey", "Meta+Shift+PgDown", ShortcutKey{kMetaShift, XK_Page_Down}, ShortcutProblem::None},
-        SettingCase{"SurroundingSpaces", "  Meta+Shift+K ", ShortcutKey{kMetaShift, XK_k}, ShortcutProblem::None},
+        SettingCase{"Punctuation", "Meta+Shift+,", ShortcutKey{kMetaShift, ','}, ShortcutProblem::None},
+        SettingCase{"PlusIsAKeyToo", "Ctrl++", ShortcutKey{kControlModifier, '+'}, ShortcutProblem::None},
+        SettingCase{"Digit", "Meta+2", ShortcutKey{kMetaModifier, '2'}, ShortcutProblem::None},
+        SettingCase{"NamedKey", "Meta+Shift+PgDown", ShortcutKey{kMetaShift, keysyms::kPageDown},
+                    ShortcutProblem::None},
+        SettingCase{"NamedKeyInAnyCase", "META+ESC", ShortcutKey{kMetaModifier, keysyms::kEscape},
+                    ShortcutProblem::None},
+        SettingCase{"SpaceByItsName", "Ctrl+Space", ShortcutKey{kControlModifier, ' '}, ShortcutProblem::None},
+        SettingCase{"SurroundingSpaces", "  Meta+Shift+K ", ShortcutKey{kMetaShift, 'k'}, ShortcutProblem::None},
         SettingCase{"EmptyTurnsItOff", "", std::nullopt, ShortcutProblem::None},
         SettingCase{"BlankTurnsItOff", "   ", std::nullopt, ShortcutProblem::None},
         // AltGr is Ctrl+Alt on Windows, and typed so out of habit elsewhere: € is Ctrl+Alt+E.
@@ -60,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"UnknownModifier", "Super+Shift+K", std::nullopt, ShortcutProblem::Unreadable},
         SettingCase{"TwoKeysInARow", "Meta+Shift+K, Ctrl+X", std::nullopt, ShortcutProblem::Unreadable},
         SettingCase{"KeypadModifier", "Meta+Num+5", std::nullopt, ShortcutProblem::Unreadable},
+        SettingCase{"NoSuchFunctionKey", "Meta+F36", std::nullopt, ShortcutProblem::Unreadable},
+        SettingCase{"CharacterBeyondLatin1", "Meta+Shift+Ж", std::nullopt, ShortcutProblem::Unreadable},
         SettingCase{"KeyWithoutKeysymHere", "Meta+Shift+Volume Up", std::nullopt, ShortcutProblem::Unreadable}),
     [](const ::testing::TestParamInfo<SettingCase>& info) { return std::string(info.param.name); });
 
@@ -69,12 +77,12 @@ TEST(ShortcutSettingTest, KeepsTheTextAsWrittenToNameIt) {
 }
 
 TEST(ShortcutProblemTextTest, NamesTheKeyInTheSentenceOfItsProblem) {
-  EXPECT_EQ(ShortcutProblemText(ShortcutProblem::Taken, "Meta+Shift+K"),
+  EXPECT_EQ(ShortcutProblemText(ShortcutProblem::Taken, u"Meta+Shift+K"),
             std::u16string(texts::kShortcutStart) + u"Meta+Shift+K" + std::u16string(texts::kShortcutTaken));
-  EXPECT_EQ(ShortcutProblemText(ShortcutProblem::AltGrClash, "Ctrl+Alt+É"),
+  EXPECT_EQ(ShortcutProblemText(ShortcutProblem::AltGrClash, u"Ctrl+Alt+É"),
             std::u16string(texts::kShortcutStart) + u"Ctrl+Alt+É" + std::u16string(texts::kShortcutAltGr));
-  EXPECT_EQ(ShortcutProblemText(ShortcutProblem::None, "Meta+Shift+K"), u"");
+  EXPECT_EQ(ShortcutProblemText(ShortcutProblem::None, u"Meta+Shift+K"), u"");
 }
 
 }  // namespace
-}  // namespace zumaro::x11
+}  // namespace zumaro
