@@ -58,10 +58,29 @@ inline constexpr std::u16string_view kShortcutNoModifier =
     u"Choisissez par exemple Meta+Shift+K (SHORTCUT dans PELMIRA.conf).";
 inline constexpr std::u16string_view kShortcutNotOnKeyboard = u" » n'a pas de touche sur ce clavier.";
 inline constexpr std::u16string_view kShortcutRefused = u" » n'a pas pu être mis en place : le serveur X l'a refusé.";
+// Windows refused the hotkey: the system's reason follows.
+inline constexpr std::u16string_view kShortcutRefusedByWindows = u" » n'a pas pu être mis en place : ";
 // A later start of Zumaro finds the first one through a file of the user's runtime folder.
 inline constexpr std::u16string_view kInstanceUnreachableStart = u"Zumaro ne peut pas créer ";
 inline constexpr std::u16string_view kInstanceUnreachableEnd =
     u" : lancé une seconde fois, il ouvrira une seconde fenêtre au lieu de montrer celle-ci.";
+
+// Zumaro.exe: a later start finds the first one through a named object of the logon session.
+inline constexpr std::u16string_view kInstanceUnanswered = u"Zumaro est déjà lancé, mais sa fenêtre ne répond pas.";
+// Zumaro.exe's command line: the argument not understood goes between the start and the end.
+inline constexpr std::u16string_view kUnknownArgumentStart = u"Zumaro ne comprend pas « ";
+inline constexpr std::u16string_view kUnknownArgumentEnd =
+    u" ». Il accepte /kill, /show, /autostart on et /autostart off.";
+// Zumaro.exe /autostart on|off: the Run key's name follows the first three.
+inline constexpr std::u16string_view kAutostartOn =
+    u"Zumaro démarrera avec Windows : la valeur Zumaro est écrite sous ";
+inline constexpr std::u16string_view kAutostartOff =
+    u"Zumaro ne démarrera plus avec Windows : la valeur Zumaro est enlevée de ";
+inline constexpr std::u16string_view kAutostartAlreadyOff =
+    u"Zumaro ne démarrait pas avec Windows : il n'y a pas de valeur Zumaro sous ";
+inline constexpr std::u16string_view kAutostartRunKey =
+    u"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr std::u16string_view kAutostartFailed = u"Le démarrage avec Windows n'a pas pu être changé : ";
 
 inline constexpr std::array<std::u16string_view, 7> kManualLines = {
     u"Pour automatiser la Procédure",

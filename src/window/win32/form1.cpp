@@ -6,17 +6,18 @@
 
 #include "window/failure.h"
 #include "window/texts.h"
+#include "window/win32/instance_request.h"
 #include "window/win32/system_error.h"
 #include "window/win32/win32_text.h"
 
 namespace zumaro::win32 {
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"ZumaroForm1";
 constexpr UINT_PTR kTimer1 = 1;
 static_assert(kTimer1 != Win32Scheduler::kTimerId);
 constexpr UINT kTimer1IntervalMs = 1000;
 constexpr WORD kIconResource = 1;
+constexpr int kHotKeyId = 1;
 
 // The text box shows a line break only for CR LF: a lone LF becomes one.
 std::wstring ForTextBox(std::u16string_view text) {
@@ -199,6 +200,22 @@ LRESULT Form1::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case Win32Worker::kJobDone:
       Win32Worker::jobDone(lParam);
       return 0;
+    case WM_HOTKEY:
+      if (wParam == kHotKeyId) command();
+      return 0;
+    case WM_COPYDATA: {
+      // From any program: only a request read whole is taken.
+      const std::optional<Request> request = ReadRequest(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+      if (!request) return FALSE;
+      // Answered before it is served: the command may open a box, which waits for the user.
+      ReplyMessage(TRUE);
+      if (*request == Request::Kill) {
+        command();
+      } else {
+        comeForward();
+      }
+      return TRUE;
+    }
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case kMnuZUMARO:
@@ -228,6 +245,8 @@ LRESULT Form1::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
       DestroyWindow(form1);
       return 0;
     case WM_DESTROY:
+      // Nothing to tell when it fails: the system frees a window's hotkeys with the window.
+      if (hotKey_) UnregisterHotKey(form1, kHotKeyId);
       // A start that failed destroys the window too, and its box must stay until dismissed.
       if (closedByUser_) PostQuitMessage(0);
       return 0;
@@ -240,6 +259,23 @@ LRESULT Form1::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
       break;
   }
   return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Form1::command() {
+  // A box of the window disables it: Alt+K cannot reach the menu then, nor can this.
+  if (IsWindowEnabled(form1)) events_->mnuZUMARO_Click();
+}
+
+void Form1::comeForward() {
+  if (IsIconic(form1)) ShowWindow(form1, SW_RESTORE);
+  // Refused when the start that asked had no right to the foreground: the window flashes instead.
+  if (!SetForegroundWindow(form1)) FlashWindow(form1, TRUE);
+}
+
+DWORD Form1::takeHotKey(UINT modifiers, UINT virtualKey) {
+  if (!RegisterHotKey(form1, kHotKeyId, modifiers, virtualKey)) return GetLastError();
+  hotKey_ = true;
+  return ERROR_SUCCESS;
 }
 
 std::u16string Form1::text1() const {
@@ -328,10 +364,11 @@ std::optional<std::u16string> Form1::executableDate() const {
   return text;
 }
 
-int RunForm1(HINSTANCE instance, SettingsStore& store) {
+int RunForm1(HINSTANCE instance, SettingsStore& store, const std::function<void(Form1&)>& shown) {
   try {
     Form1 form1(instance, store);
     form1.show();
+    if (shown) shown(form1);
     return form1.run();
   } catch (const Failure& failure) {
     const std::wstring prompt = Wide(std::u16string(texts::kCannotStart) + failure.description());

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,18 @@ class Form1 : public Form, public FormFrame {
   void show();
   // Delivers messages until the user closes the window; returns the exit code.
   int run();
+
+  // The window's class, by which a later start finds the running window.
+  static constexpr wchar_t kWindowClass[] = L"ZumaroForm1";
+  // The menu's command (Alt+K), for the global hotkey and a later start's /kill: ignored while a
+  // box is open, as Alt+K is.
+  void command();
+  // Brings the window to the front, for a later start.
+  void comeForward();
+  // Registers the global hotkey on the window: WM_HOTKEY then runs command(). Returns
+  // ERROR_SUCCESS, or the system's reason (ERROR_HOTKEY_ALREADY_REGISTERED: another program
+  // holds the key).
+  DWORD takeHotKey(UINT modifiers, UINT virtualKey);
 
   HWND hwnd() const { return form1; }
   HWND text1Handle() const { return Text1; }
@@ -76,6 +89,7 @@ class Form1 : public Form, public FormFrame {
   std::u16string createFailure_;
   // The user asked for the window to close: the program ends with it.
   bool closedByUser_ = false;
+  bool hotKey_ = false;
   std::u16string Tag;
   // What Text1 was given exactly: the text box needs CR LF where the clipboard may hold LF.
   std::u16string text1Exact_;
@@ -85,9 +99,9 @@ class Form1 : public Form, public FormFrame {
   std::unique_ptr<Form1Events> events_;
 };
 
-// Builds form1, shows it and delivers its messages until the user closes it; returns the exit
-// code. A start that fails is told in a box (texts::kCannotStart) that stays until the user
-// dismisses it, and gives 1.
-int RunForm1(HINSTANCE instance, SettingsStore& store);
+// Builds form1, shows it, gives it to `shown` and delivers its messages until the user closes it;
+// returns the exit code. A start that fails is told in a box (texts::kCannotStart) that stays
+// until the user dismisses it, and gives 1.
+int RunForm1(HINSTANCE instance, SettingsStore& store, const std::function<void(Form1&)>& shown = {});
 
 }  // namespace zumaro::win32

@@ -22,8 +22,9 @@ std::optional<std::string> RegistryStore::read(const std::string& key) {
       ERROR_SUCCESS) {
     return std::nullopt;  // absent, or not a short text: the default serves
   }
-  std::string text;
-  for (const wchar_t* c = value; *c != L'\0'; ++c) text += *c < 0x80 ? static_cast<char>(*c) : '?';
+  // As UTF-8: a key's name may be a letter beyond ASCII ("Meta+Shift+É").
+  char text[sizeof(value) * 3 / 2];
+  if (WideCharToMultiByte(CP_UTF8, 0, value, -1, text, sizeof(text), nullptr, nullptr) == 0) return std::nullopt;
   return text;
 }
 

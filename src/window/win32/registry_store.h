@@ -4,7 +4,8 @@
 
 namespace zumaro::win32 {
 
-// The placement under HKEY_CURRENT_USER\Software\PELMIRA\ZUMARO, as REG_SZ values.
+// The placement and the shortcut under HKEY_CURRENT_USER\Software\PELMIRA\ZUMARO, as REG_SZ
+// values; read as UTF-8.
 class RegistryStore : public SettingsStore {
  public:
   std::optional<std::string> read(const std::string& key) override;
