@@ -36,4 +36,8 @@ driven=$?
 cat "$work/drive.log"
 check "Zumaro.exe driven under Wine" 0 "$driven"
 
+echo "== Zumaro.exe from anywhere: later starts, /kill, /show, the hotkey, /autostart"
+bash "$here/wine_entries.sh" "$build"
+check "Zumaro.exe's entries under Wine" 0 "$?"
+
 checks_summary

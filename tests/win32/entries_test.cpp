@@ -1,0 +1,176 @@
+// Zumaro.exe's entries, in process: its command line, the requests a later start sends the
+// running window, and the global hotkey on the window.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/win32_command_line.h"
+#include "window/fakes.h"
+#include "window/win32/form1.h"
+#include "window/win32/hot_key.h"
+#include "window/win32/instance_request.h"
+
+namespace zumaro::win32 {
+namespace {
+
+using app::Command;
+
+struct LineCase {
+  const char* name;
+  std::vector<const wchar_t*> arguments;  // after the program's name
+  Command::Action action;
+  Request request;
+  bool autostart;
+  const wchar_t* unknown;  // the argument named as not understood
+};
+
+void PrintTo(const LineCase& row, std::ostream* out) { *out << row.name; }
+
+class CommandLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLineTest, ReadsOneCommandOrNamesWhatItDoesNotUnderstand) {
+  const LineCase& row = GetParam();
+  std::vector<const wchar_t*> argv{L"Zumaro.exe"};
+  argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
+  const Command command = app::ReadCommandLine(static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(command.action, row.action);
+  if (row.action == Command::Action::Window) {
+    EXPECT_EQ(command.request, row.request);
+  }
+  if (row.action == Command::Action::Autostart) {
+    EXPECT_EQ(command.autostart, row.autostart);
+  }
+  if (row.action == Command::Action::Unknown) {
+    ASSERT_NE(command.unknown, nullptr);
+    EXPECT_STREQ(command.unknown, row.unknown);
+  }
+}
+
+constexpr auto kWindow = Command::Action::Window;
+constexpr auto kAutostart = Command::Action::Autostart;
+constexpr auto kUnknown = Command::Action::Unknown;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandLineTest,
+    ::testing::Values(
+        LineCase{"NothingShowsTheWindow", {}, kWindow, Request::Show, false, nullptr},
+        LineCase{"SlashKill", {L"/kill"}, kWindow, Request::Kill, false, nullptr},
+        LineCase{"DashesKill", {L"--kill"}, kWindow, Request::Kill, false, nullptr},
+        LineCase{"AnyCase", {L"/KiLL"}, kWindow, Request::Kill, false, nullptr},
+        LineCase{"SlashShow", {L"/show"}, kWindow, Request::Show, false, nullptr},
+        LineCase{"DashesShow", {L"--show"}, kWindow, Request::Show, false, nullptr},
+        LineCase{"AutostartOn", {L"/autostart", L"on"}, kAutostart, Request::Show, true, nullptr},
+        LineCase{"AutostartOff", {L"--autostart", L"OFF"}, kAutostart, Request::Show, false, nullptr},
+        LineCase{"AutostartWithoutValue", {L"/autostart"}, kUnknown, Request::Show, false, L"/autostart"},
+        LineCase{"AutostartOtherValue", {L"/autostart", L"oui"}, kUnknown, Request::Show, false, L"/autostart"},
+        LineCase{"UnknownCommand", {L"/tuer"}, kUnknown, Request::Show, false, L"/tuer"},
+        LineCase{"WordWithoutSlash", {L"kill"}, kUnknown, Request::Show, false, L"kill"},
+        LineCase{"OneDash", {L"-kill"}, kUnknown, Request::Show, false, L"-kill"},
+        LineCase{"TwoCommands", {L"/kill", L"/show"}, kUnknown, Request::Show, false, L"/show"},
+        LineCase{"MoreAfterAutostart", {L"/autostart", L"on", L"x"}, kUnknown, Request::Show, false, L"x"}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+struct DataCase {
+  const char* name;
+  ULONG_PTR mark;
+  std::string bytes;
+  std::optional<Request> request;
+};
+
+void PrintTo(const DataCase& row, std::ostream* out) { *out << row.name; }
+
+class RequestTest : public ::testing::TestWithParam<DataCase> {};
+
+TEST_P(RequestTest, TakesOnlyAKnownWordWithItsMark) {
+  const DataCase& row = GetParam();
+  std::string bytes = row.bytes;
+  COPYDATASTRUCT data{.dwData = row.mark, .cbData = static_cast<DWORD>(bytes.size()), .lpData = bytes.data()};
+  EXPECT_EQ(ReadRequest(&data), row.request);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, RequestTest,
+                         ::testing::Values(DataCase{"Kill", kRequestMark, "kill", Request::Kill},
+                                           DataCase{"Show", kRequestMark, "show", Request::Show},
+                                           DataCase{"OtherMark", kRequestMark + 1, "kill", std::nullopt},
+                                           DataCase{"NoMark", 0, "kill", std::nullopt},
+                                           DataCase{"UnknownWord", kRequestMark, "tuer", std::nullopt},
+                                           DataCase{"OtherCase", kRequestMark, "KILL", std::nullopt},
+                                           DataCase{"WithItsEnd", kRequestMark, std::string("kill\0", 5), std::nullopt},
+                                           DataCase{"Shorter", kRequestMark, "kil", std::nullopt},
+                                           DataCase{"Longer", kRequestMark, "killkill", std::nullopt},
+                                           DataCase{"Empty", kRequestMark, "", std::nullopt},
+                                           DataCase{"Large", kRequestMark, std::string(1 << 20, 'k'), std::nullopt}),
+                         [](const ::testing::TestParamInfo<DataCase>& info) { return std::string(info.param.name); });
+
+TEST(RequestTest, NothingToReadIsNoRequest) {
+  EXPECT_EQ(ReadRequest(nullptr), std::nullopt);
+  COPYDATASTRUCT data{.dwData = kRequestMark, .cbData = 4, .lpData = nullptr};
+  EXPECT_EQ(ReadRequest(&data), std::nullopt);
+}
+
+class Form1EntriesTest : public ::testing::Test {
+ protected:
+  testing::FakeStore store;
+  Form1 form{GetModuleHandleW(nullptr), store};
+};
+
+TEST_F(Form1EntriesTest, TheWindowAnswersOnlyTheRequestsItKnows) {
+  EXPECT_TRUE(SendRequest(form.hwnd(), Request::Show));
+  char word[] = "tuer";
+  COPYDATASTRUCT unknown{.dwData = kRequestMark, .cbData = 4, .lpData = word};
+  EXPECT_EQ(SendMessageW(form.hwnd(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&unknown)), FALSE);
+}
+
+TEST_F(Form1EntriesTest, TheHotkeyIsTheWindowsUntilItGoes) {
+  const std::optional<HotKey> hotKey =
+      ToHotKey(ShortcutKey{.modifiers = kMetaModifier | kShiftModifier, .keysym = 'k'});
+  ASSERT_TRUE(hotKey.has_value());
+  EXPECT_EQ(form.takeHotKey(hotKey->modifiers, hotKey->virtualKey), static_cast<DWORD>(ERROR_SUCCESS));
+  {
+    Form1 second(GetModuleHandleW(nullptr), store);
+    EXPECT_EQ(second.takeHotKey(hotKey->modifiers, hotKey->virtualKey),
+              static_cast<DWORD>(ERROR_HOTKEY_ALREADY_REGISTERED));
+  }
+  DestroyWindow(form.hwnd());
+  Form1 next(GetModuleHandleW(nullptr), store);
+  EXPECT_EQ(next.takeHotKey(hotKey->modifiers, hotKey->virtualKey), static_cast<DWORD>(ERROR_SUCCESS))
+      << "the window went, but its hotkey stayed taken";
+}
+
+struct KeyCase {
+  const char* name;
+  ShortcutKey key;
+  std::optional<UINT> modifiers;
+  UINT virtualKey;
+};
+
+void PrintTo(const KeyCase& row, std::ostream* out) { *out << row.name; }
+
+class HotKeyTest : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(HotKeyTest, IsTheKeyOfTheLayoutWithItsModifiers) {
+  const KeyCase& row = GetParam();
+  const std::optional<HotKey> hotKey = ToHotKey(row.key);
+  ASSERT_EQ(hotKey.has_value(), row.modifiers.has_value());
+  if (!hotKey) return;
+  EXPECT_EQ(hotKey->modifiers, *row.modifiers);
+  EXPECT_EQ(hotKey->virtualKey, row.virtualKey);
+}
+
+constexpr UINT kNoRepeat = 0x4000;  // MOD_NOREPEAT
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, HotKeyTest,
+    ::testing::Values(
+        KeyCase{"WinShiftK", {kMetaModifier | kShiftModifier, 'k'}, MOD_WIN | MOD_SHIFT | kNoRepeat, 'K'},
+        KeyCase{"CtrlShiftDigit", {kControlModifier | kShiftModifier, '7'}, MOD_CONTROL | MOD_SHIFT | kNoRepeat, '7'},
+        KeyCase{"AltF12", {kAltModifier, keysyms::kF1 + 11}, MOD_ALT | kNoRepeat, VK_F12},
+        KeyCase{"NamedKey", {kMetaModifier, keysyms::kPageDown}, MOD_WIN | kNoRepeat, VK_NEXT},
+        KeyCase{"NoF25OnWindows", {kMetaModifier, keysyms::kF1 + 24}, std::nullopt, 0}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zumaro::win32
