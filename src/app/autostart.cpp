@@ -25,7 +25,7 @@ bool IsReserved(char c) {
 
 std::string AutostartEntryPath() {
   std::string config;
-  // The base directory specification ignores a relative XDG_CONFIG_HOME.
+  // XDG's base directory rules ignore a relative XDG_CONFIG_HOME.
   if (const char* home = std::getenv("XDG_CONFIG_HOME"); home != nullptr && home[0] == '/') {
     config = home;
   } else {
