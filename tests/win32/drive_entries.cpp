@@ -14,11 +14,17 @@
 #include <vector>
 
 #include "app/win32_autostart.h"
+#include "win32/probe_checks.h"
 #include "window/texts.h"
 #include "window/win32/form1.h"
 #include "window/win32/instance_request.h"
 
 namespace {
+
+using zumaro::probe::Check;
+using zumaro::probe::CheckEqual;
+using zumaro::probe::Summary;
+using zumaro::probe::Utf8;
 
 namespace texts = zumaro::texts;
 using zumaro::win32::Request;
@@ -30,28 +36,7 @@ const wchar_t kSection[] = L"Software\\PELMIRA";
 const wchar_t kSettings[] = L"Software\\PELMIRA\\ZUMARO";
 constexpr UINT kNoRepeat = 0x4000;  // MOD_NOREPEAT
 
-int passes = 0;
-int failures = 0;
-
-std::string Utf8(std::wstring_view text) {
-  std::string bytes(text.size() * 3 + 1, '\0');
-  bytes.resize(
-      static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
-                                                   static_cast<int>(bytes.size()), nullptr, nullptr)));
-  return bytes;
-}
-
 std::wstring Wide(std::u16string_view text) { return {text.begin(), text.end()}; }
-
-void Check(const char* name, bool ok, const std::string& detail = {}) {
-  std::printf("%s: %s%s%s\n", ok ? "ok" : "FAILED", name, ok || detail.empty() ? "" : "\n  ", ok ? "" : detail.c_str());
-  std::fflush(stdout);
-  ++(ok ? passes : failures);
-}
-
-void CheckEqual(const char* name, const std::wstring& expected, const std::wstring& actual) {
-  Check(name, expected == actual, "expected: " + Utf8(expected) + "\n  actual:   " + Utf8(actual));
-}
 
 // Waits `ms`, answering what other programs send this thread's windows meanwhile: the system
 // asks the clipboard's owner about it, and Zumaro's requests go by sent messages.
@@ -86,16 +71,7 @@ void SetClipboard(const std::wstring& text) {
   CloseClipboard();
 }
 
-std::wstring Clipboard() {
-  if (!OpenClipboard(other)) return L"<clipboard busy>";
-  std::wstring text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    text = static_cast<const wchar_t*>(GlobalLock(data));
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
-}
+std::wstring Clipboard() { return zumaro::probe::ClipboardText(other); }
 
 std::wstring AwaitClipboard(const std::wstring& expected, int ms) {
   std::wstring now;
@@ -585,6 +561,5 @@ int wmain(int argc, wchar_t** argv) {
   CheckTwoStartsAtOnce(exe);
   CheckCommandLine(later, exe);
 
-  std::printf("%d passed, %d failed\n", passes, failures);
-  return failures == 0 ? 0 : 1;
+  return Summary();
 }

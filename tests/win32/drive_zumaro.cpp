@@ -20,7 +20,14 @@
 #include <thread>
 #include <vector>
 
+#include "win32/probe_checks.h"
+
 namespace {
+
+using zumaro::probe::Check;
+using zumaro::probe::CheckEqual;
+using zumaro::probe::Summary;
+using zumaro::probe::Utf8;
 
 const wchar_t kCaption[] = L"Zumaro 100 Pelmira 2002";
 const wchar_t kRefusalTitle[] = L"DESOLE JE N'AI RIEN A TRAITER, CHER MAITRE ADORE";
@@ -30,28 +37,7 @@ const wchar_t kSection[] = L"Software\\PELMIRA\\ZUMARO";
 const wchar_t kFormattingLost[] =
     L"Le texte d'origine est remis, mais sans sa mise en forme (gras, liens, images) : elle n'a pas pu être gardée.";
 
-int passes = 0;
-int failures = 0;
-
-std::string Utf8(const std::wstring& text) {
-  std::string bytes(text.size() * 3 + 1, '\0');
-  bytes.resize(
-      static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                                   bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr)));
-  return bytes;
-}
-
 std::wstring Wide(const char* ascii) { return std::wstring(ascii, ascii + std::strlen(ascii)); }
-
-void Check(const char* name, bool ok, const std::string& detail = {}) {
-  std::printf("%s: %s%s%s\n", ok ? "ok" : "FAILED", name, ok || detail.empty() ? "" : "\n  ", ok ? "" : detail.c_str());
-  std::fflush(stdout);
-  ++(ok ? passes : failures);
-}
-
-void CheckEqual(const char* name, const std::wstring& expected, const std::wstring& actual) {
-  Check(name, expected == actual, "expected: " + Utf8(expected) + "\n  actual:   " + Utf8(actual));
-}
 
 // Waits `ms`, answering the messages other programs send this thread's windows meanwhile, as
 // any program that owns the clipboard does: the system asks an owner's window about it.
@@ -187,16 +173,7 @@ class Clipboard {
     WriteBytes(CF_DIB, bytes, sizeof(bytes));
   }
 
-  static std::wstring Get(HWND owner) {
-    if (!OpenClipboard(owner)) return L"<clipboard busy>";
-    std::wstring text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-      text = static_cast<const wchar_t*>(GlobalLock(data));
-      GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-  }
+  static std::wstring Get(HWND owner) { return zumaro::probe::ClipboardText(owner); }
 
   // Waits up to `ms` for the clipboard to hold `expected`; returns what it holds then.
   static std::wstring Await(HWND owner, const std::wstring& expected, int ms) {
@@ -840,6 +817,5 @@ int wmain(int argc, wchar_t** argv) {
 
   CheckFailedStart();
 
-  std::printf("%d passed, %d failed\n", passes, failures);
-  return failures == 0 ? 0 : 1;
+  return Summary();
 }
