@@ -22,8 +22,9 @@ namespace zumaro {
 // phase the cycle is in:
 //   Watching   looks at the clipboard once for each change of its content, or runs the command
 //              that was asked for; either may start a job,
-//   Preparing  the job's text (folded, encoded for the clipboard) is made on the worker; the
-//              cycle neither looks nor takes a command meanwhile,
+//   Preparing  the job's text (folded, encoded for the clipboard) is made on the worker, and a
+//              Kill of the clipboard's own text keeps its other formats meanwhile; the cycle
+//              neither looks nor takes a command,
 //   Writing    the job's text is written, and the cycle watches again.
 // A step that meets a clipboard another program holds is tried again by the driver itself,
 // every kBusyRetryMs through the Scheduler, for kBusyAttempts tries. Nothing calls itself,
