@@ -162,7 +162,7 @@ check "and leaves it on the clipboard" "@]}motdepassé" "$(paste)"
 
 # Bytes that are not UTF-8 come back exactly: the conversion keeps them as they are, and
 # Unkill gives back the very bytes copied.
-clipboard_bytes() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null | od -An -tx1 | tr -d ' \n'; }
+clipboard_bytes() { timeout 5 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null | od -An -tx1 | tr -d ' \n'; }
 /usr/bin/python3 "$here/x11_offer.py" UTF8_STRING $'@]}A\xff\xc3\xa9\xc3' >/dev/null 2>&1 &
 started_pids+=($!)
 check "invalid UTF-8 is converted byte for byte" 41ff65c3 "$(await_output 41ff65c3 3 clipboard_bytes)"
@@ -191,7 +191,7 @@ strip=$(dirname "$zumaro")/zumaro-strip
 expected=$(tail -c +4 "$work/big" | "$strip" | md5sum)
 /usr/bin/python3 "$here/x11_offer.py" --files --incr 65536 UTF8_STRING "$work/big" >/dev/null 2>&1 &
 started_pids+=($!)
-big_sum() { xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null | md5sum; }
+big_sum() { timeout 5 xclip -o -selection clipboard -t UTF8_STRING 2>/dev/null | md5sum; }
 check "a text sent in pieces is converted whole" "$expected" "$(await_output "$expected" 10 big_sum)"
 /usr/bin/python3 "$here/x11_offer.py" --files --incr 65536 --stall-after 3 UTF8_STRING "$work/big" >/dev/null 2>&1 &
 stalled_pid=$!

@@ -42,7 +42,8 @@ copy() {
   sleep 0.1
 }
 
-paste() { xclip -o -selection clipboard 2>/dev/null; }
+# xclip waits for ever on an owner that goes away in the middle of a transfer to it.
+paste() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
 
 # Runs the command after $1 $2 until it prints $1 or $2 seconds have passed; prints what it
 # printed last.
