@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool secretBefore = clipboard.secret && clipboard.content.has_value();
     const std::u16string tagBefore = form.Tag;
     bool mayWrite = false;
-    switch (input.ConsumeIntegralInRange(0, 14)) {
+    switch (input.ConsumeIntegralInRange(0, 15)) {
       case 0: {
         const std::u16string& copied = kCopies[input.ConsumeIntegralInRange<std::size_t>(0, kCopies.size() - 1)];
         clipboard.content = copied;
@@ -121,6 +121,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 14:
         mayWrite = true;  // the owner delivers
         clipboard.deliverFetch();
+        break;
+      case 15:
+        // A rich copy's formatting beside the text, which Kill keeps, or cannot keep.
+        if (input.ConsumeBool()) {
+          clipboard.formats = {{"text/html", "<b>texte</b>"}, {"image/png", "\x89PNG"}};
+        } else {
+          clipboard.formats.clear();
+        }
+        clipboard.loseFormats = input.ConsumeBool();
         break;
     }
     // Unkill, asked now or waiting for a busy clipboard, brings the saved original back over
