@@ -14,7 +14,7 @@ zumaro_install() {
 
 # What every build needs.
 ZUMARO_BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev libxcb1-dev libxcb-keysyms1-dev
-  libwayland-dev)
+  libxcb-xfixes0-dev libwayland-dev)
 # What the tests need besides: the test libraries, clang's fuzzer, a headless X server with a small window
 # manager, X tools to drive the window and to own the clipboard, a clipboard manager, headless
 # Wayland compositors (sway, and KDE Plasma's KWin with XWayland) with their clipboard tools,

@@ -258,10 +258,14 @@ int main(int argc, char** argv) {
   }
 #endif
   // On X11 what other programs copy is read on a connection of its own, without blocking the
-  // window.
+  // window, and every change of the clipboard's owner is counted from the server's reports.
   std::unique_ptr<zumaro::x11::X11ClipboardReader> reader;
-  if (QGuiApplication::platformName() == "xcb") reader = zumaro::x11::X11ClipboardReader::Connect(worker);
-  zumaro::qt::QtClipboard clipboard(reader.get());
+  std::unique_ptr<zumaro::x11::X11SelectionWatch> selection;
+  if (QGuiApplication::platformName() == "xcb") {
+    reader = zumaro::x11::X11ClipboardReader::Connect(worker);
+    selection = zumaro::x11::X11SelectionWatch::Connect();
+  }
+  zumaro::qt::QtClipboard clipboard(reader.get(), selection.get());
   zumaro::qt::Form1 form1(clipboard, store, worker);
   return RunWindow(form1, store, claim, options.request);
 }

@@ -116,7 +116,10 @@ class X11Session : public LinuxHarness<X11Session> {
   static constexpr char kName[] = "X11";
   static bool Available() { return !Environment("ZUMARO_X11_OFFER").empty() && !Environment("DISPLAY").empty(); }
 
-  X11Session() : reader_(x11::X11ClipboardReader::Connect(worker_)), clipboard_(reader_.get()) {}
+  X11Session()
+      : reader_(x11::X11ClipboardReader::Connect(worker_)),
+        selection_(x11::X11SelectionWatch::Connect()),
+        clipboard_(reader_.get(), selection_.get()) {}
   ClipboardAdapter& adapter() { return clipboard_; }
 
   static QStringList OfferCommand() {
@@ -129,6 +132,7 @@ class X11Session : public LinuxHarness<X11Session> {
  private:
   qt::QtWorker worker_;
   std::unique_ptr<x11::X11ClipboardReader> reader_;
+  std::unique_ptr<x11::X11SelectionWatch> selection_;
   qt::QtClipboard clipboard_;
 };
 

@@ -70,6 +70,13 @@ check "Alt+K restores" "Ça coûte 3 × 4 €" "$(await_clipboard "Ça coûte 3 
 xdotool windowactivate --sync "$window" key alt+k
 check "Alt+K converts again" "Ca coute 3 X 4 €" "$(await_clipboard "Ca coute 3 X 4 €" 2)"
 
+# A program that takes the clipboard over with the very time Zumaro took it with, as a clipboard
+# manager may, gets no notice from Qt: the next tick sees the change all the same.
+/usr/bin/python3 "$here/x11_offer.py" --at-owners-time UTF8_STRING "@]}À la même heure" >"$work/same-time.log" 2>&1 &
+started_pids+=($!)
+check "a copy taken at Zumaro's own time is converted" "A la meme heure" "$(await_clipboard "A la meme heure" 4)"
+cat "$work/same-time.log"
+
 # Nothing after the prefix: one refusal box, never stacked, never shown again for that text.
 copy "@]}"
 box=$(await_window "$kRefusalTitle" 3)

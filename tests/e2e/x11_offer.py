@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Owns the X11 clipboard with the given targets, as another program would, until another
 program takes it:
-x11_offer.py [--files] [--drop-first N] [--incr BYTES [--die-after|--stall-after PIECES]] TARGET VALUE...
+x11_offer.py [--files] [--drop-first N] [--at-owners-time] [--incr BYTES [--die-after|--stall-after PIECES]]
+             TARGET VALUE...
 
 A VALUE is sent as its bytes, invalid UTF-8 included; with --files, each VALUE names the file
 whose content is sent. With
@@ -9,7 +10,9 @@ whose content is sent. With
 --die-after, the owner exits after sending that many pieces, as a program that crashes does;
 with --stall-after, it stops sending but stays, as a program that hangs does. With --drop-first,
 the first N requests for its list of targets go unanswered, as with an owner that serves one
-reader at a time and drops what comes meanwhile (xclip does)."""
+reader at a time and drops what comes meanwhile (xclip does). With --at-owners-time, it takes the
+clipboard with the time the owner before it took it with, as its TIMESTAMP gives it, as a
+clipboard manager that takes over with the time of the change it saw does."""
 import os
 import sys
 import time
@@ -21,6 +24,7 @@ arguments = sys.argv[1:]
 piece_size = die_after = stall_after = None
 drop_first = 0
 from_files = False
+at_owners_time = False
 while arguments and arguments[0].startswith("--"):
     option = arguments.pop(0)
     if option == "--files":
@@ -33,6 +37,8 @@ while arguments and arguments[0].startswith("--"):
         stall_after = int(arguments.pop(0))
     elif option == "--drop-first":
         drop_first = int(arguments.pop(0))
+    elif option == "--at-owners-time":
+        at_owners_time = True
 
 
 def content(value):
@@ -48,7 +54,21 @@ clipboard = screen.intern_atom("CLIPBOARD")
 targets = screen.intern_atom("TARGETS")
 incr = screen.intern_atom("INCR")
 values = {screen.intern_atom(name): content(value) for name, value in zip(arguments[0::2], arguments[1::2])}
-window.set_selection_owner(clipboard, X.CurrentTime)
+
+
+def owners_time():
+    timestamp = screen.intern_atom("TIMESTAMP")
+    window.convert_selection(clipboard, timestamp, timestamp, X.CurrentTime)
+    screen.flush()
+    while True:
+        answer = screen.next_event()
+        if answer.type == X.SelectionNotify and answer.property != X.NONE:
+            return window.get_full_property(timestamp, X.AnyPropertyType).value[0]
+        if answer.type == X.SelectionNotify:
+            sys.exit("the owner gave no TIMESTAMP")
+
+
+window.set_selection_owner(clipboard, owners_time() if at_owners_time else X.CurrentTime)
 screen.flush()
 print("ready", flush=True)
 transfers = {}  # (requestor id, property) -> [requestor, type, bytes left]; a view, so no piece copies the rest

@@ -21,8 +21,27 @@ std::string_view BytesOf(const QByteArray& data) { return {data.constData(), sta
 
 }  // namespace
 
-QtClipboard::QtClipboard(x11::X11ClipboardReader* reader) : reader_(reader) {
-  QObject::connect(&SystemClipboard(), &QClipboard::dataChanged, &connections_, [this] { ++changes_; });
+QtClipboard::QtClipboard(x11::X11ClipboardReader* reader, x11::X11SelectionWatch* selection)
+    : reader_(reader), selection_(selection) {
+  QObject::connect(&SystemClipboard(), &QClipboard::dataChanged, &connections_, [this] { noticed(); });
+}
+
+std::uint64_t QtClipboard::sequence() { return changes_ + (selection_ != nullptr ? selection_->changes() : 0); }
+
+void QtClipboard::noticed() {
+  if (selection_ == nullptr) {
+    ++changes_;
+    return;
+  }
+  // The server reported the change to the watch before Qt heard of it, unless it was no change
+  // of owner: then Qt's word is taken.
+  const std::uint64_t counted = selection_->changesNow();
+  if (counted == countedByWatch_) ++changes_;
+  countedByWatch_ = counted;
+}
+
+bool QtClipboard::ownsClipboard() const {
+  return SystemClipboard().ownsClipboard() && (selection_ == nullptr || selection_->owner() == ownWindow_);
 }
 
 void QtClipboard::watch(std::function<void()> changed) {
@@ -31,7 +50,7 @@ void QtClipboard::watch(std::function<void()> changed) {
                    Qt::QueuedConnection);
 }
 
-bool QtClipboard::readsOwnText() const { return reader_ == nullptr || SystemClipboard().ownsClipboard(); }
+bool QtClipboard::readsOwnText() const { return reader_ == nullptr || ownsClipboard(); }
 
 void QtClipboard::fetch(std::function<void(Fetched)> done) {
   if (!readsOwnText()) {
@@ -84,6 +103,10 @@ void QtClipboard::writeWith(std::u16string_view text, PreparedText& prepared, co
   }
   data->setData(kPlainText, static_cast<Utf8Bytes&>(prepared).bytes);
   SystemClipboard().setMimeData(data, QClipboard::Clipboard);
+  if (selection_ != nullptr) {
+    selection_->changesNow();
+    ownWindow_ = selection_->owner();
+  }
   written_ = data;
   writtenText_.remember(text);
 }
@@ -113,10 +136,10 @@ void QtClipboard::keep(const std::vector<std::string>& names, std::size_t mostBy
 std::optional<bool> QtClipboard::holds(std::u16string_view text) {
   const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard);
   // Another program's text, which a reader would have to fetch: what was written is not there.
-  if (!SystemClipboard().ownsClipboard() && reader_ != nullptr) return false;
+  if (!ownsClipboard() && reader_ != nullptr) return false;
   if (data == nullptr) return false;
   // Qt keeps the data it was given for as long as the program owns the clipboard.
-  if (data == written_ && SystemClipboard().ownsClipboard()) return writtenText_.is(text);
+  if (data == written_ && ownsClipboard()) return writtenText_.is(text);
   return BytesOf(data->data(kPlainText)) == ToUtf8KeepingBytes(text);
 }
 
