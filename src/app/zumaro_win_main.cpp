@@ -94,8 +94,8 @@ void TakeHotKey(Form1& form1, zumaro::SettingsStore& store) {
   const std::u16string named = zumaro::win32::FromWide(name);
   form1.messageBox(problem == ShortcutProblem::Refused
                        ? Joined({texts::kShortcutStart, named, texts::kShortcutRefusedByWindows,
-                                 zumaro::win32::SystemErrorText(error)})
-                       : ShortcutProblemText(problem, named),
+                                 zumaro::win32::SystemErrorText(error), texts::kShortcutSettingInRegistry})
+                       : ShortcutProblemText(problem, named, texts::kShortcutSettingInRegistry),
                    zumaro::MessageIcon::Critical, texts::kApplicationTitle);
 }
 

@@ -104,7 +104,7 @@ ShortcutChoice ChooseShortcut(const std::optional<std::string>& setting) {
   return choice;
 }
 
-std::u16string ShortcutProblemText(ShortcutProblem problem, std::u16string_view name) {
+std::u16string ShortcutProblemText(ShortcutProblem problem, std::u16string_view name, std::u16string_view where) {
   std::u16string_view end;
   switch (problem) {
     case ShortcutProblem::None:
@@ -129,7 +129,7 @@ std::u16string ShortcutProblemText(ShortcutProblem problem, std::u16string_view 
       break;
   }
   std::u16string sentence(texts::kShortcutStart);
-  sentence.append(name.data(), name.size()).append(end.data(), end.size());
+  sentence.append(name.data(), name.size()).append(end.data(), end.size()).append(where.data(), where.size());
   return sentence;
 }
 

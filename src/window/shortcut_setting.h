@@ -78,8 +78,9 @@ struct ShortcutChoice {
 // away.
 ShortcutChoice ChooseShortcut(const std::optional<std::string>& setting);
 
-// The sentence the user reads about a problem with the shortcut named `name`; empty for none.
-// It names PELMIRA.conf; on Windows the value is SHORTCUT under the same names in the registry.
-std::u16string ShortcutProblemText(ShortcutProblem problem, std::u16string_view name);
+// The sentence the user reads about a problem with the shortcut named `name`, ended by `where`,
+// which says where the setting is kept (texts::kShortcutSettingInFile or
+// texts::kShortcutSettingInRegistry); empty for none.
+std::u16string ShortcutProblemText(ShortcutProblem problem, std::u16string_view name, std::u16string_view where);
 
 }  // namespace zumaro

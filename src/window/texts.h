@@ -42,24 +42,27 @@ inline constexpr std::u16string_view kFormattingLost =
 inline constexpr std::u16string_view kWriteRefused =
     u"Le presse-papiers a refusé le texte : il garde ce qu'il contenait avant.";
 
-// The global shortcut: the key's name, as written in PELMIRA.conf, goes between the start and
-// one of the ends.
+// The global shortcut: the key's name, as the setting holds it, goes between the start and one of
+// the ends; where the setting is kept follows.
 inline constexpr std::u16string_view kShortcutStart = u"Le raccourci clavier « ";
 inline constexpr std::u16string_view kShortcutTaken =
-    u" » est déjà pris par un autre programme : Zumaro ne le reçoit pas. Le menu KILL (ALT+K) marche toujours ; "
-    u"SHORTCUT dans PELMIRA.conf choisit une autre touche.";
-inline constexpr std::u16string_view kShortcutUnreadable =
-    u" » n'est pas une touche que Zumaro connaît (SHORTCUT dans PELMIRA.conf, par exemple Meta+Shift+K).";
+    u" » est déjà pris par un autre programme : Zumaro ne le reçoit pas. Le menu KILL (ALT+K) marche toujours.";
+inline constexpr std::u16string_view kShortcutUnreadable = u" » n'est pas une touche que Zumaro connaît.";
 inline constexpr std::u16string_view kShortcutAltGr =
-    u" » est refusé : CTRL+ALT est AltGr sur les claviers AZERTY et QWERTZ (CTRL+ALT+E donne €). "
-    u"Choisissez par exemple Meta+Shift+K (SHORTCUT dans PELMIRA.conf).";
+    u" » est refusé : CTRL+ALT est AltGr sur les claviers AZERTY et QWERTZ (CTRL+ALT+E donne €).";
 inline constexpr std::u16string_view kShortcutNoModifier =
-    u" » est refusé : sans CTRL, ALT ni META, la touche ne servirait plus à écrire. "
-    u"Choisissez par exemple Meta+Shift+K (SHORTCUT dans PELMIRA.conf).";
+    u" » est refusé : sans CTRL, ALT ni META, la touche ne servirait plus à écrire.";
 inline constexpr std::u16string_view kShortcutNotOnKeyboard = u" » n'a pas de touche sur ce clavier.";
 inline constexpr std::u16string_view kShortcutRefused = u" » n'a pas pu être mis en place : le serveur X l'a refusé.";
 // Windows refused the hotkey: the system's reason follows.
 inline constexpr std::u16string_view kShortcutRefusedByWindows = u" » n'a pas pu être mis en place : ";
+// Where the user chooses another key.
+inline constexpr std::u16string_view kShortcutSettingInFile =
+    u" SHORTCUT sous [ZUMARO] dans PELMIRA.conf choisit une autre touche, par exemple Meta+Shift+K ; vide, "
+    u"il n'y a pas de raccourci.";
+inline constexpr std::u16string_view kShortcutSettingInRegistry =
+    u" La valeur SHORTCUT de HKEY_CURRENT_USER\\Software\\PELMIRA\\ZUMARO choisit une autre touche, par exemple "
+    u"Meta+Shift+K ; vide, il n'y a pas de raccourci.";
 // A later start of Zumaro finds the first one through a file of the user's runtime folder.
 inline constexpr std::u16string_view kInstanceUnreachableStart = u"Zumaro ne peut pas créer ";
 inline constexpr std::u16string_view kInstanceUnreachableEnd =

@@ -416,7 +416,8 @@ void CheckSettings(Zumaro& first) {
   first.open();
   const HWND taken = AwaitBox(L"Zumaro", 5000);
   CheckEqual("a hotkey already taken is told in a box",
-             Wide(std::u16string(texts::kShortcutStart) + u"Meta+Shift+K" + std::u16string(texts::kShortcutTaken)),
+             Wide(std::u16string(texts::kShortcutStart) + u"Meta+Shift+K" + std::u16string(texts::kShortcutTaken) +
+                  std::u16string(texts::kShortcutSettingInRegistry)),
              taken != nullptr ? BoxPrompt(taken) : L"<no box>");
   Pause(1500);
   Check("once", Boxes(L"Zumaro").size() == 1, std::to_string(Boxes(L"Zumaro").size()));
@@ -459,7 +460,8 @@ void CheckSettings(Zumaro& first) {
   first.open();
   const HWND altGr = AwaitBox(L"Zumaro", 5000);
   CheckEqual("Ctrl+Alt+E asked for is refused in a box",
-             Wide(std::u16string(texts::kShortcutStart) + u"Ctrl+Alt+E" + std::u16string(texts::kShortcutAltGr)),
+             Wide(std::u16string(texts::kShortcutStart) + u"Ctrl+Alt+E" + std::u16string(texts::kShortcutAltGr) +
+                  std::u16string(texts::kShortcutSettingInRegistry)),
              altGr != nullptr ? BoxPrompt(altGr) : L"<no box>");
   Dismiss(altGr);
   const bool left = RegisterHotKey(other, 9, MOD_CONTROL | MOD_ALT, 'E') != FALSE;

@@ -76,12 +76,14 @@ TEST(ShortcutSettingTest, KeepsTheTextAsWrittenToNameIt) {
   EXPECT_EQ(ChooseShortcut(std::nullopt).text, kDefaultShortcut);
 }
 
-TEST(ShortcutProblemTextTest, NamesTheKeyInTheSentenceOfItsProblem) {
-  EXPECT_EQ(ShortcutProblemText(ShortcutProblem::Taken, u"Meta+Shift+K"),
-            std::u16string(texts::kShortcutStart) + u"Meta+Shift+K" + std::u16string(texts::kShortcutTaken));
-  EXPECT_EQ(ShortcutProblemText(ShortcutProblem::AltGrClash, u"Ctrl+Alt+É"),
-            std::u16string(texts::kShortcutStart) + u"Ctrl+Alt+É" + std::u16string(texts::kShortcutAltGr));
-  EXPECT_EQ(ShortcutProblemText(ShortcutProblem::None, u"Meta+Shift+K"), u"");
+TEST(ShortcutProblemTextTest, NamesTheKeyItsProblemAndWhereToChooseAnother) {
+  EXPECT_EQ(ShortcutProblemText(ShortcutProblem::Taken, u"Meta+Shift+K", texts::kShortcutSettingInFile),
+            std::u16string(texts::kShortcutStart) + u"Meta+Shift+K" + std::u16string(texts::kShortcutTaken) +
+                std::u16string(texts::kShortcutSettingInFile));
+  EXPECT_EQ(ShortcutProblemText(ShortcutProblem::AltGrClash, u"Ctrl+Alt+É", texts::kShortcutSettingInRegistry),
+            std::u16string(texts::kShortcutStart) + u"Ctrl+Alt+É" + std::u16string(texts::kShortcutAltGr) +
+                std::u16string(texts::kShortcutSettingInRegistry));
+  EXPECT_EQ(ShortcutProblemText(ShortcutProblem::None, u"Meta+Shift+K", texts::kShortcutSettingInFile), u"");
 }
 
 }  // namespace

@@ -6,13 +6,14 @@
 #include <string_view>
 
 #include "window/shortcut_setting.h"
+#include "window/texts.h"
 #include "window/utf8_text.h"
 
 namespace zumaro {
 
 // The sentence about a problem with the shortcut `text` of PELMIRA.conf, written in UTF-8.
 inline std::u16string ShortcutProblemText(ShortcutProblem problem, std::string_view text) {
-  return ShortcutProblemText(problem, std::u16string_view(FromUtf8KeepingBytes(text)));
+  return ShortcutProblemText(problem, std::u16string_view(FromUtf8KeepingBytes(text)), texts::kShortcutSettingInFile);
 }
 
 }  // namespace zumaro
