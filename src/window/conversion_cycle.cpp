@@ -312,10 +312,14 @@ void ConversionCycle::writeJob(WriteJob& job) {
 
 bool ConversionCycle::write(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& beside) {
   clipboard_.replacePreparedText(text, prepared, beside);
+  // Read before the check, so that a copy made after it is never taken for this write.
+  const std::uint64_t written = clipboard_.sequence();
   // A system may refuse the write without saying so: the clipboard then holds the old text.
   const std::optional<bool> holds = clipboard_.holds(text);
   if (holds == false) throw Failure(std::u16string(texts::kWriteRefused));
-  watch_.seen = clipboard_.sequence();
+  // When that cannot be told, the clipboard may hold another program's copy already: it is
+  // looked at again.
+  if (holds) watch_.seen = written;
   return holds.has_value();
 }
 

@@ -367,14 +367,21 @@ TEST_F(ConversionCycleTest, AWriteThatCannotBeReadBackKeepsTheOriginalSaved) {
   copy(u"@]}Noël");
   clipboard.failReadsAfterWrite = true;
   tick();
-  EXPECT_TRUE(form.boxes.empty());
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
+  // Unverified, the clipboard may hold another program's copy by now: it is looked at again,
+  // and that it cannot be read is told once.
+  const ShownBox unreadable{u"Presse-papiers occupé", MessageIcon::Critical, u"BOUTON CMD1"};
+  EXPECT_EQ(form.boxes, std::vector<ShownBox>{unreadable});
 
   // The system drops the restore, and it cannot be read back: the original stays saved.
+  clipboard.failReads = false;
   clipboard.ignoreWrites = true;
   command();
   EXPECT_EQ(clipboard.content, u"Noel");
   EXPECT_EQ(form.Tag, u"Noël");
+  EXPECT_EQ(form.caption, u"Un&Kill");
+  // Not told as refused, and the clipboard, unchanged, is not told again.
+  EXPECT_EQ(form.boxes, std::vector<ShownBox>{unreadable});
   clipboard.ignoreWrites = false;
   clipboard.failReads = false;
   clipboard.failReadsAfterWrite = false;
@@ -499,6 +506,21 @@ TEST_F(ConversionCycleTest, ACopyMadeWhileTheWorkerRunsWins) {
     }
   }
   EXPECT_TRUE(form.boxes.empty());
+}
+
+// However a copy and the cycle's own write cross, the copy is looked at: as the write lands, or
+// the moment after the cycle checked what it wrote.
+TEST_F(ConversionCycleTest, ACopyCrossingTheWriteIsLookedAtNext) {
+  for (const bool duringWrite : {false, true}) {
+    SCOPED_TRACE(duringWrite ? "during the write, on a clipboard that tells only its own" : "after the check");
+    copy(u"@]}Noël");
+    clipboard.tellsOnlyItsOwn = duringWrite;
+    (duringWrite ? clipboard.copyDuringWrite : clipboard.copyAfterCheck) = u"@]}Élève";
+    tick();
+    tick();
+    expectState(u"Eleve", u"Eleve", u"Élève", u"Un&Kill");
+    EXPECT_TRUE(form.boxes.empty());
+  }
 }
 
 // The window may close while the worker folds: its end then touches nothing.

@@ -32,8 +32,15 @@ class FakeClipboard : public ClipboardAdapter {
   bool failWrites = false;
   bool failReadsAfterWrite = false;
   bool ignoreWrites = false;  // the system drops the write without a word
-  int busyWrites = 0;         // so many writes meet a clipboard another program holds
-  int busyReads = 0;          // so many fetches find the owner not delivering in time
+  // Another program's copy that lands in the middle of the next write, or the moment after the
+  // next check of what was written.
+  std::optional<std::u16string> copyDuringWrite;
+  std::optional<std::u16string> copyAfterCheck;
+  // holds() tells only whether the clipboard still has the text written last; another
+  // program's offer it cannot read without fetching (a Wayland clipboard).
+  bool tellsOnlyItsOwn = false;
+  int busyWrites = 0;  // so many writes meet a clipboard another program holds
+  int busyReads = 0;   // so many fetches find the owner not delivering in time
   int writes = 0;
   int fetches = 0;
   // The texts prepared for the clipboard so far, when the last write was made.
@@ -79,11 +86,13 @@ class FakeClipboard : public ClipboardAdapter {
       --busyWrites;
       throw ClipboardBusy(u"Accès refusé.");
     }
+    if (failReadsAfterWrite) failReads = true;
     if (ignoreWrites) return;
     content = std::u16string(text);
     formats.clear();
     ++writes;
-    if (failReadsAfterWrite) failReads = true;
+    written_ = content;
+    if (copyDuringWrite) content = std::exchange(copyDuringWrite, std::nullopt);
   }
   void writeWith(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& beside) override {
     write(text, prepared);
@@ -99,14 +108,18 @@ class FakeClipboard : public ClipboardAdapter {
     };
   }
   std::optional<bool> holds(std::u16string_view text) override {
-    if (failReads) return std::nullopt;
-    return content == text;
+    const std::optional<std::u16string> was = content;
+    if (copyAfterCheck) content = std::exchange(copyAfterCheck, std::nullopt);
+    if (failReads || (tellsOnlyItsOwn && was != written_)) return std::nullopt;
+    return was == text;
   }
 
  private:
   struct Prepared : PreparedText {
     std::u16string text;
   };
+
+  std::optional<std::u16string> written_;
 
   Fetched fetched() {
     if (busyReads > 0) {
