@@ -31,6 +31,14 @@ double GapSquared(const PixelRect& a, const PixelRect& b) {
   return dx * dx + dy * dy;
 }
 
+// Whether area a shows more of the window than area b, or as much and is nearer to it.
+bool Closer(const PixelRect& window, const PixelRect& a, const PixelRect& b) {
+  const double sharedA = SharedArea(window, a);
+  const double sharedB = SharedArea(window, b);
+  if (sharedA != sharedB) return sharedA > sharedB;
+  return GapSquared(window, a) < GapSquared(window, b);
+}
+
 }  // namespace
 
 int PixelsFromTwips(int twips, double dotsPerInch) { return RoundToInt(twips * dotsPerInch / kTwipsPerInch); }
@@ -76,18 +84,39 @@ Placement PlacementFromPixels(const PixelRect& outer, double dotsPerInch) {
           TwipsFromPixels(outer.width, dotsPerInch), TwipsFromPixels(outer.height, dotsPerInch)};
 }
 
+std::optional<Monitor> MonitorOf(const PixelRect& window, const std::vector<Monitor>& monitors) {
+  if (monitors.empty()) return std::nullopt;
+  return *std::min_element(monitors.begin(), monitors.end(),
+                           [&](const Monitor& a, const Monitor& b) { return Closer(window, a.area, b.area); });
+}
+
+PixelRect PixelsOnMonitors(const Placement& placement, const std::vector<Monitor>& monitors, double fallbackDpi) {
+  for (const Monitor& monitor : monitors) {
+    const PixelRect window = PixelsFromPlacement(placement, monitor.dotsPerInch);
+    if (MonitorOf(window, monitors)->area == monitor.area) return window;
+  }
+  return PixelsFromPlacement(placement, fallbackDpi);
+}
+
+SizeTwips SizeTwipsFromPixels(const PixelRect& outer, double dotsPerInch) {
+  return {.width = TwipsFromPixels(outer.width, dotsPerInch), .height = TwipsFromPixels(outer.height, dotsPerInch)};
+}
+
+PixelRect AtNewDpi(const PixelRect& suggested, const SizeTwips& size, double dotsPerInch) {
+  return {.left = suggested.left,
+          .top = suggested.top,
+          .width = PixelsFromTwips(size.width, dotsPerInch),
+          .height = PixelsFromTwips(size.height, dotsPerInch)};
+}
+
 PixelRect BringOntoScreen(const PixelRect& window, const std::vector<PixelRect>& workAreas) {
   if (workAreas.empty()) return window;
   for (const PixelRect& area : workAreas) {
     if (Contains(area, window)) return window;
   }
   // The area that shows most of the window, or else the nearest one.
-  const PixelRect& target = *std::min_element(workAreas.begin(), workAreas.end(), [&](const auto& a, const auto& b) {
-    const double sharedA = SharedArea(window, a);
-    const double sharedB = SharedArea(window, b);
-    if (sharedA != sharedB) return sharedA > sharedB;
-    return GapSquared(window, a) < GapSquared(window, b);
-  });
+  const PixelRect& target = *std::min_element(workAreas.begin(), workAreas.end(),
+                                              [&](const auto& a, const auto& b) { return Closer(window, a, b); });
   PixelRect moved = window;
   moved.width = std::min(window.width, target.width);
   moved.height = std::min(window.height, target.height);
