@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "contract/form_contract.h"
 #include "window/fakes.h"
 #include "window/placement.h"
+#include "window/win32/dpi.h"
 #include "window/win32/registry_store.h"
 #include "window/win32/win32_text.h"
 
@@ -136,6 +138,140 @@ TEST(Win32Form1, EndsTheProgramOnlyWhenTheUserClosesTheWindow) {
   EXPECT_EQ(form.hwnd(), nullptr) << "the window closed, but form1 still names it";
   EXPECT_TRUE(QuitPosted()) << "closing the window did not end the program";
   EXPECT_EQ(store.values.count("TOP"), 1u) << "the placement was not saved";
+}
+
+// The dpi the run set for the desktop (ZUMARO_TEST_DPI), or else the system's.
+UINT DpiOfTheRun() {
+  const char* set = std::getenv("ZUMARO_TEST_DPI");
+  return set != nullptr ? static_cast<UINT>(std::atoi(set)) : SystemDpi();
+}
+
+LONG FontHeight(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
+  return font.lfHeight;
+}
+
+void ExpectText1InsideTheClientArea(Form1& form, double dpi) {
+  RECT client{};
+  GetClientRect(form.hwnd(), &client);
+  RECT text1{};
+  GetWindowRect(form.text1Handle(), &text1);
+  MapWindowPoints(nullptr, form.hwnd(), reinterpret_cast<POINT*>(&text1), 2);
+  const PixelRect margins = Text1Rect(form.outerRect(), dpi);
+  EXPECT_EQ(FromRect(text1), (PixelRect{.left = 0,
+                                        .top = 0,
+                                        .width = std::min(margins.width, static_cast<int>(client.right)),
+                                        .height = std::min(margins.height, static_cast<int>(client.bottom))}))
+      << dpi << " dpi";
+}
+
+TEST(Win32Dpi, TheWindowTakesTheDpiOfItsMonitor) {
+  const auto getDpiForWindow = reinterpret_cast<UINT(WINAPI*)(HWND)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  ASSERT_NE(getDpiForWindow, nullptr);
+  testing::FakeStore store;
+  Form1 form(GetModuleHandleW(nullptr), store);
+  EXPECT_EQ(getDpiForWindow(form.hwnd()), DpiOfTheRun());
+  EXPECT_EQ(form.dotsPerInch(), DpiOfTheRun());
+  EXPECT_EQ(Monitors().at(0).dotsPerInch, DpiOfTheRun());
+}
+
+// Twips are the same length at every scale: the stored placement gives the window's pixels at
+// the dpi of its monitor, and closing stores what reopens it there to the pixel.
+TEST(Win32Dpi, PlacesTheWindowFromStoredTwipsAtItsDpi) {
+  const double dpi = DpiOfTheRun();
+  for (const Placement stored : {Placement{}, Placement{.top = 1545, .left = 855, .width = 4800, .height = 3600},
+                                 Placement{.top = 2000, .left = 3333, .width = 2222, .height = 7777}}) {
+    testing::FakeStore store;
+    store.values = {{"TOP", FormatTwips(stored.top)},
+                    {"LEFT", FormatTwips(stored.left)},
+                    {"WIDTH", FormatTwips(stored.width)},
+                    {"HEIGHT", FormatTwips(stored.height)}};
+    Form1 form(GetModuleHandleW(nullptr), store);
+    form.show();
+    const PixelRect placed = PixelsFromPlacement(stored, dpi);
+    EXPECT_EQ(form.outerRect(), placed) << stored.width << " twips wide at " << dpi << " dpi";
+    ExpectText1InsideTheClientArea(form, dpi);
+
+    SendMessageW(form.hwnd(), WM_CLOSE, 0, 0);
+    QuitPosted();
+    const Placement saved{.top = *ParseTwips(store.values["TOP"]),
+                          .left = *ParseTwips(store.values["LEFT"]),
+                          .width = *ParseTwips(store.values["WIDTH"]),
+                          .height = *ParseTwips(store.values["HEIGHT"])};
+    EXPECT_EQ(PixelsFromPlacement(saved, dpi), placed) << "reopened elsewhere at " << dpi << " dpi";
+  }
+}
+
+// Windows tells a window dragged onto a monitor of another scale where it suggests the window
+// go; Wine has one scale for every monitor, so the test tells it as Windows would.
+TEST(Win32Dpi, FollowsItsMonitorsScaleKeepingItsSizeInTwips) {
+  testing::FakeStore store;
+  // Above the narrowest window Wine allows at 144 dpi, whatever the window's own dpi.
+  store.values = {{"TOP", "1500"}, {"LEFT", "1500"}, {"WIDTH", "3100"}, {"HEIGHT", "4321"}};
+  Form1 form(GetModuleHandleW(nullptr), store);
+  form.show();
+  const UINT start = DpiOfTheRun();
+  const PixelRect first = form.outerRect();
+  const SizeTwips kept = SizeTwipsFromPixels(first, start);
+  const LONG startFont = FontHeight(form.text1Handle());
+  ASSERT_NE(startFont, 0);
+
+  UINT now = start;
+  for (int round = 0; round < 3; ++round) {
+    for (const UINT dpi : {120u, 288u, 96u, 168u, 192u, 144u, start}) {
+      const PixelRect outer = form.outerRect();
+      RECT suggested{outer.left + 3, outer.top + 1, 0, 0};
+      suggested.right = suggested.left + MulDiv(outer.width, static_cast<int>(dpi), static_cast<int>(now));
+      suggested.bottom = suggested.top + MulDiv(outer.height, static_cast<int>(dpi), static_cast<int>(now));
+      SIZE scaled{suggested.right - suggested.left, suggested.bottom - suggested.top};
+      EXPECT_TRUE(SendMessageW(form.hwnd(), kWmGetDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&scaled)));
+      EXPECT_EQ(scaled.cx, PixelsFromTwips(kept.width, dpi));
+      EXPECT_EQ(scaled.cy, PixelsFromTwips(kept.height, dpi));
+      SendMessageW(form.hwnd(), kWmDpiChanged, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+      EXPECT_EQ(form.outerRect(), (PixelRect{.left = suggested.left,
+                                             .top = suggested.top,
+                                             .width = PixelsFromTwips(kept.width, dpi),
+                                             .height = PixelsFromTwips(kept.height, dpi)}))
+          << "from " << now << " to " << dpi << " dpi, round " << round;
+      now = dpi;
+      EXPECT_EQ(form.dotsPerInch(), dpi);
+      EXPECT_EQ(FontHeight(form.text1Handle()), MulDiv(startFont, static_cast<int>(dpi), static_cast<int>(start)))
+          << dpi << " dpi";
+      ExpectText1InsideTheClientArea(form, dpi);
+    }
+    EXPECT_EQ(form.outerRect().width, first.width) << "round " << round;
+    EXPECT_EQ(form.outerRect().height, first.height) << "round " << round;
+  }
+  SendMessageW(form.hwnd(), WM_CLOSE, 0, 0);
+  QuitPosted();
+  EXPECT_EQ(store.values["WIDTH"], FormatTwips(kept.width));
+  EXPECT_EQ(store.values["HEIGHT"], FormatTwips(kept.height));
+}
+
+// As Windows reads the program's manifest when it starts it.
+TEST(Win32Dpi, TheProgramDeclaresItselfAwareOfEachMonitorsScale) {
+  std::wstring path(MAX_PATH, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+  path = path.substr(0, path.find_last_of(L'\\')) + L"\\..\\src\\Zumaro.exe";
+  ACTCTXW context{};
+  context.cbSize = sizeof(context);
+  context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  context.lpSource = path.c_str();
+  context.lpResourceName = MAKEINTRESOURCEW(1);
+  const HANDLE manifest = CreateActCtxW(&context);
+  ASSERT_NE(manifest, INVALID_HANDLE_VALUE) << "no manifest read from src\\Zumaro.exe: error " << GetLastError();
+  const auto setting = [&](const wchar_t* space, const wchar_t* name) {
+    wchar_t value[64] = L"";
+    SIZE_T written = 0;
+    if (!QueryActCtxSettingsW(0, manifest, space, name, value, 64, &written)) return std::wstring(L"(none)");
+    return std::wstring(value);
+  };
+  EXPECT_EQ(setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+            L"PerMonitorV2, PerMonitor");
+  EXPECT_EQ(setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"), L"true/pm");
+  ReleaseActCtx(manifest);
 }
 
 TEST(RegistryStore, KeepsValuesAsText) {

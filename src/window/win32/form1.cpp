@@ -6,6 +6,7 @@
 
 #include "window/failure.h"
 #include "window/texts.h"
+#include "window/win32/dpi.h"
 #include "window/win32/instance_request.h"
 #include "window/win32/system_error.h"
 #include "window/win32/win32_text.h"
@@ -123,13 +124,7 @@ bool Form1::createControls() {
   }
   // Without this the text box stops at 32K characters.
   SendMessageW(Text1, EM_SETLIMITTEXT, 0, 0);
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof(metrics);
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
-    font_.reset(CreateFontIndirectW(&metrics.lfMessageFont));
-    // Without it the text box keeps the system font.
-    if (font_) SendMessageW(Text1, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-  }
+  fitFontToDpi();
 
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form1, nullptr, instance_, nullptr);
@@ -145,8 +140,31 @@ bool Form1::createControls() {
   return true;
 }
 
+void Form1::fitFontToDpi() {
+  if (font_ && fontDpi_ == dpi_) return;
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  // Without it the text box keeps the font it has.
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return;
+  // Given at the system's dpi, whatever the monitor.
+  metrics.lfMessageFont.lfHeight =
+      MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi_), static_cast<int>(SystemDpi()));
+  UniqueFont font(CreateFontIndirectW(&metrics.lfMessageFont));
+  if (!font) return;
+  SendMessageW(Text1, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+  font_ = std::move(font);
+  fontDpi_ = dpi_;
+}
+
 void Form1::show() {
-  events_->load();
+  placingStored_ = true;
+  try {
+    events_->load();
+  } catch (...) {
+    placingStored_ = false;
+    throw;
+  }
+  placingStored_ = false;
   if (SetTimer(form1, kTimer1, kTimer1IntervalMs, nullptr) == 0) ThrowLastError();
   ShowWindow(form1, SW_SHOW);
   UpdateWindow(form1);
@@ -167,6 +185,7 @@ LRESULT CALLBACK Form1::WindowProcedure(HWND window, UINT message, WPARAM wParam
     auto* self = static_cast<Form1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     self->form1 = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    ScaleNonClientArea(window);
   }
   auto* self = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
@@ -176,6 +195,7 @@ LRESULT CALLBACK Form1::WindowProcedure(HWND window, UINT message, WPARAM wParam
 LRESULT Form1::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
+      dpi_ = WindowDpi(form1);
       if (!createControls()) return -1;
       worker_ = std::make_unique<Win32Worker>(form1);
       scheduler_ = std::make_unique<Win32Scheduler>(form1);
@@ -185,8 +205,25 @@ LRESULT Form1::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (LOWORD(wParam) != WA_INACTIVE) events_->activate();
       break;
     case WM_SIZE:
+      if (!keepingTwips_) sizeTwips_ = SizeTwipsFromPixels(outerRect(), dpi_);
       if (events_) events_->resize();
       return 0;
+    case kWmGetDpiScaledSize: {
+      // The rectangle Windows then suggests has the size in twips already, and keeps the window
+      // where it was under the cursor.
+      auto& size = *reinterpret_cast<SIZE*>(lParam);
+      const PixelRect scaled = AtNewDpi({}, sizeTwips_, static_cast<double>(wParam));
+      size = {scaled.width, scaled.height};
+      return TRUE;
+    }
+    case kWmDpiChanged: {
+      // Dragged onto a monitor of another scale, or its scale changed: the same size in twips,
+      // where Windows suggests, so that the window stays on the monitor it was dragged onto.
+      dpi_ = HIWORD(wParam);
+      fitFontToDpi();
+      placeKeepingTwips(AtNewDpi(FromRect(*reinterpret_cast<const RECT*>(lParam)), sizeTwips_, dpi_));
+      return 0;
+    }
     case WM_DISPLAYCHANGE:
       events_->screensChanged();
       break;
@@ -310,7 +347,35 @@ PixelRect Form1::outerRect() const {
 }
 
 void Form1::setOuterRect(const PixelRect& outer) {
+  // The rectangle is in pixels at dotsPerInch(), the dpi of the monitor the window is on now.
+  const std::vector<Monitor> monitors = Monitors();
+  const auto dpiOf = [&](const PixelRect& rect) {
+    const std::optional<Monitor> monitor = MonitorOf(rect, monitors);
+    return monitor ? static_cast<UINT>(monitor->dotsPerInch) : dpi_;
+  };
+  PixelRect target = outer;
+  if (placingStored_) {
+    // Stored at the dpi of the monitor the window was on, which may be another one's.
+    target = BringOntoScreen(PixelsOnMonitors(PlacementFromPixels(outer, dpi_), monitors, dpi_), workAreas());
+    sizeTwips_ = SizeTwipsFromPixels(target, dpiOf(target));
+  } else {
+    const PixelRect current = outerRect();
+    if (outer.width != current.width || outer.height != current.height) sizeTwips_ = SizeTwipsFromPixels(outer, dpi_);
+    target = AtNewDpi(outer, sizeTwips_, dpiOf(outer));
+  }
+  dpi_ = dpiOf(target);
+  fitFontToDpi();
+  placeKeepingTwips(target);
+}
+
+void Form1::placeKeepingTwips(const PixelRect& outer) {
+  // Windows may answer the move with a change of dpi, which moves the window again inside it.
+  const bool keeping = keepingTwips_;
+  keepingTwips_ = true;
   SetWindowPos(form1, nullptr, outer.left, outer.top, outer.width, outer.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  keepingTwips_ = keeping;
+  // The size in pixels may not have changed, though Text1's margins in pixels did.
+  if (events_) events_->resize();
 }
 
 std::vector<PixelRect> Form1::workAreas() const {
@@ -319,12 +384,7 @@ std::vector<PixelRect> Form1::workAreas() const {
   return areas;
 }
 
-double Form1::dotsPerInch() const {
-  const HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
-}
+double Form1::dotsPerInch() const { return dpi_; }
 
 void Form1::setText1Rect(const PixelRect& rect) {
   // A tall title bar or menu bar leaves less than the margins allow: Text1 stays inside, or its

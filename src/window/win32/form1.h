@@ -77,6 +77,10 @@ class Form1 : public Form, public FormFrame {
   // False when Text1 cannot be made; the reason is kept in createFailure_.
   bool createControls();
   void createMenu();
+  // Gives Text1 the system's message font at the dpi of the window's monitor.
+  void fitFontToDpi();
+  // Moves the window without taking the rectangle's size as a new size in twips.
+  void placeKeepingTwips(const PixelRect& outer);
 
   HINSTANCE instance_;
   SettingsStore& store_;
@@ -86,6 +90,14 @@ class Form1 : public Form, public FormFrame {
   HMENU menu_ = nullptr;
   UniqueAccelerators accelerators_;
   UniqueFont font_;
+  UINT fontDpi_ = 0;
+  // The dpi of the monitor the window is on, as Windows last told it.
+  UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+  // The window's outer size in twips, which it keeps from one monitor to the next.
+  SizeTwips sizeTwips_;
+  // The load is placing the window from the stored twips.
+  bool placingStored_ = false;
+  bool keepingTwips_ = false;
   std::u16string createFailure_;
   // The user asked for the window to close: the program ends with it.
   bool closedByUser_ = false;
