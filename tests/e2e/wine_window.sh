@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the x86_64 Windows build under Wine on a headless X server of its own, in a fresh
 # Wine prefix: the unit and in-process window tests, then the real Zumaro.exe driven by a
-# second program. Leaves a screenshot in ARTIFACTS.
+# second program, and at 144 and 96 dpi (wine_dpi.sh). Leaves a screenshot in ARTIFACTS.
 # Usage: wine_window.sh BUILD_DIR ARTIFACTS
 set -u
 build=$(cd "$1" && pwd)
@@ -39,5 +39,9 @@ check "Zumaro.exe driven under Wine" 0 "$driven"
 echo "== Zumaro.exe from anywhere: later starts, /kill, /show, the hotkey, /autostart"
 bash "$here/wine_entries.sh" "$build"
 check "Zumaro.exe's entries under Wine" 0 "$?"
+
+echo "== Zumaro at 144 and 96 dpi"
+bash "$here/wine_dpi.sh" "$build"
+check "Zumaro under Wine at 144 and 96 dpi" 0 "$?"
 
 checks_summary
