@@ -17,6 +17,7 @@
 
 #include "app/autostart.h"
 #include "app/single_instance.h"
+#include "window/portal/portal_global_shortcut.h"
 #include "window/qt/form1.h"
 #include "window/qt/qt_clipboard.h"
 #include "window/qt/qt_settings_store.h"
@@ -38,14 +39,15 @@ constexpr char kUsage[] =
     "\n"
     "Copy a text, choose Kill (Alt+K) and paste the text without accents; Unkill (Alt+K again)\n"
     "puts the original back. A text copied with @]} at its very start is converted at once.\n"
-    "On X11, Super+Shift+K runs Kill or Unkill from any program (SHORTCUT under [ZUMARO] in\n"
-    "~/.config/PELMIRA.conf chooses another key, such as Meta+Shift+F12; empty turns it off).\n"
+    "Super+Shift+K runs Kill or Unkill from any program on X11, and on Wayland where the desktop\n"
+    "portal offers global shortcuts (KDE Plasma); SHORTCUT under [ZUMARO] in ~/.config/PELMIRA.conf\n"
+    "chooses another key, such as Meta+Shift+F12; empty turns it off.\n"
     "\n"
     "One zumaro runs on a display: starting it again brings its window to the front.\n"
     "\n"
     "On a Wayland session the window runs through XWayland, where it can follow the clipboard\n"
-    "and stay above other windows; set QT_QPA_PLATFORM to choose another platform. Bind\n"
-    "'zumaro --kill' to a key in the desktop's settings to convert from any program there.\n"
+    "and stay above other windows; set QT_QPA_PLATFORM to choose another platform. Without the\n"
+    "portal's shortcuts, bind 'zumaro --kill' to a key in the desktop's settings.\n"
     "\n"
     "      --kill           run Kill (or Unkill) in the running zumaro, as Alt+K does; start\n"
     "                       zumaro first when none runs\n"
@@ -119,23 +121,51 @@ void TellLater(zumaro::qt::Form1& form1, std::u16string prompt) {
   QTimer::singleShot(0, &form1, [&form1, prompt = std::move(prompt)]() mutable { form1.tell(std::move(prompt)); });
 }
 
-// The global shortcut on X11, as the SHORTCUT setting asks; a problem with it is told once in a
-// box, and the window goes on without it.
+// The global shortcut on a Wayland session, from the desktop portal where the desktop offers
+// it; without one, the desktop's own settings bind a key to `zumaro --kill` (see the README).
+void BindThroughPortal(const zumaro::ShortcutKey& key, const std::string& text, zumaro::qt::Form1& form1) {
+  using Answer = zumaro::portal::PortalGlobalShortcut::Answer;
+  auto* shortcut = new zumaro::portal::PortalGlobalShortcut(
+      key, [&form1] { form1.command(); },
+      [&form1, text](Answer answer, const QString& reason) {
+        switch (answer) {
+          case Answer::Bound:
+            return;
+          case Answer::Absent:
+            std::fprintf(stderr, "zumaro: no desktop portal for global shortcuts (%s): bind %s to 'zumaro --kill'\n",
+                         qPrintable(reason), text.c_str());
+            return;
+          case Answer::Unbound:
+            std::fprintf(stderr, "zumaro: the shortcut %s is not available\n", text.c_str());
+            TellLater(form1, ShortcutProblemText(zumaro::ShortcutProblem::Taken, text));
+            return;
+          case Answer::Refused:
+            std::fprintf(stderr, "zumaro: the desktop portal refused the shortcut %s: %s\n", text.c_str(),
+                         qPrintable(reason));
+            TellLater(form1, std::u16string(zumaro::texts::kShortcutStart) + zumaro::FromUtf8KeepingBytes(text) +
+                                 std::u16string(zumaro::texts::kShortcutRefusedByWindows) +
+                                 zumaro::qt::FromQString(reason));
+            return;
+        }
+      },
+      &form1);
+  shortcut->start();
+}
+
+// The global shortcut, as the SHORTCUT setting asks; a problem with it is told once in a box,
+// and the window goes on without it.
 std::unique_ptr<zumaro::x11::X11GlobalShortcut> TakeShortcut(zumaro::SettingsStore& store, zumaro::qt::Form1& form1) {
   using zumaro::x11::ShortcutProblem;
-  if (QGuiApplication::platformName() != "xcb") return nullptr;
+  const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
+  if (!wayland && QGuiApplication::platformName() != "xcb") return nullptr;
   const zumaro::x11::ShortcutChoice choice = zumaro::x11::ChooseShortcut(store.read(zumaro::x11::kShortcutSetting));
-  if (std::getenv("WAYLAND_DISPLAY") != nullptr) {
-    // XWayland is given the keys only while one of its windows has the focus: on a Wayland
-    // session the desktop's own settings bind a key to `zumaro --kill` (see the README).
-    if (choice.key) {
-      std::fprintf(stderr, "zumaro: on a Wayland session %s is left to the desktop: bind it to 'zumaro --kill'\n",
-                   choice.text.c_str());
-    }
-    return nullptr;
-  }
   if (!choice.key) {
     if (choice.problem != ShortcutProblem::None) TellLater(form1, ShortcutProblemText(choice.problem, choice.text));
+    return nullptr;
+  }
+  // XWayland is given the keys only while one of its windows has the focus.
+  if (wayland) {
+    BindThroughPortal(*choice.key, choice.text, form1);
     return nullptr;
   }
   zumaro::x11::X11GlobalShortcut::Grab grab = zumaro::x11::X11GlobalShortcut::Take(

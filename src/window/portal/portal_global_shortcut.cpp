@@ -1,0 +1,243 @@
+#include "window/portal/portal_global_shortcut.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QList>
+#include <utility>
+
+#include "window/portal/portal_trigger.h"
+
+namespace zumaro::portal {
+
+namespace {
+
+// A shortcut as the portal lists it: its id and its properties.
+using Shortcut = std::pair<QString, QVariantMap>;
+using Shortcuts = QList<Shortcut>;
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
+// The session's token names the shortcuts' group in the desktop's settings, so that a key the
+// user chose there is found again at the next start.
+const QString kSessionToken = QStringLiteral("zumaro");
+const QString kDescription = QStringLiteral("Kill / Unkill");
+
+QDBusMessage PortalCall(const QString& interface, const QString& method) {
+  return QDBusMessage::createMethodCall(kService, kPath, interface, method);
+}
+
+// The shortcut's id carries its key: another SHORTCUT setting is another shortcut to the
+// desktop, which then offers that key instead of the one it kept for the former.
+QString ShortcutId(const QString& trigger) { return QStringLiteral("kill ") + trigger; }
+
+// The key the portal lists for the shortcut `id` in a Response's results: null when the
+// shortcut is not listed, empty when it is listed without a key.
+QString ListedTrigger(const QVariantMap& results, const QString& id) {
+  const QVariant listed = results.value(QStringLiteral("shortcuts"));
+  if (!listed.canConvert<QDBusArgument>()) return {};
+  const auto shortcuts = qdbus_cast<Shortcuts>(listed.value<QDBusArgument>());
+  for (const Shortcut& shortcut : shortcuts) {
+    if (shortcut.first != id) continue;
+    const QString description = shortcut.second.value(QStringLiteral("trigger_description")).toString();
+    return description.isNull() ? QStringLiteral("") : description;
+  }
+  return {};
+}
+
+}  // namespace
+
+PortalGlobalShortcut::PortalGlobalShortcut(const ShortcutKey& key, std::function<void()> pressed,
+                                           std::function<void(Answer, const QString&)> answered, QObject* parent)
+    : QObject(parent),
+      trigger_(QString::fromStdString(PortalTrigger(key))),
+      pressed_(std::move(pressed)),
+      answered_(std::move(answered)) {
+  qDBusRegisterMetaType<Shortcut>();
+  qDBusRegisterMetaType<Shortcuts>();
+}
+
+PortalGlobalShortcut::~PortalGlobalShortcut() { closeSession(); }
+
+void PortalGlobalShortcut::start() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    answer(Answer::Absent, bus.lastError().message());
+    return;
+  }
+  // The portal names a request after its caller: ":1.42" asks at .../request/1_42/TOKEN.
+  sender_ = bus.baseService().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
+  // The slots take the whole message and read its arguments: QtDBus matches a slot's own
+  // argument types only once it has registered them, which it does lazily.
+  if (!bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this, SLOT(onActivated(QDBusMessage))) ||
+      !bus.connect(kService, kPath, kInterface, QStringLiteral("Deactivated"), this,
+                   SLOT(onDeactivated(QDBusMessage)))) {
+    answer(Answer::Refused, QStringLiteral("Activated: ") + bus.lastError().message());
+    return;
+  }
+  QDBusMessage probe = PortalCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  probe << kInterface << QStringLiteral("version");
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(probe), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+    finished->deleteLater();
+    const QDBusPendingReply<QDBusVariant> version = *finished;
+    if (version.isError()) {
+      answer(Answer::Absent, version.error().message());
+      return;
+    }
+    step_ = Step::Opening;
+    createSession();
+  });
+}
+
+// The shortcut goes with the session's creation as well as with BindShortcuts: the portal of
+// KDE Plasma 5 makes shortcuts only from the former, and opens its settings page at the latter.
+void PortalGlobalShortcut::createSession() {
+  const QString handleToken = step_ == Step::Opening ? QStringLiteral("zumaro_open") : QStringLiteral("zumaro_reopen");
+  const QVariantMap options{{QStringLiteral("handle_token"), handleToken},
+                            {QStringLiteral("session_handle_token"), kSessionToken},
+                            {QStringLiteral("shortcuts"), QVariant::fromValue(shortcuts())}};
+  request(QStringLiteral("CreateSession"), {options}, handleToken);
+}
+
+void PortalGlobalShortcut::bindShortcuts() {
+  step_ = Step::Binding;
+  const QString handleToken = QStringLiteral("zumaro_bind");
+  const QVariantMap options{{QStringLiteral("handle_token"), handleToken}};
+  request(QStringLiteral("BindShortcuts"),
+          {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts()), QString(), options},
+          handleToken);
+}
+
+QList<std::pair<QString, QVariantMap>> PortalGlobalShortcut::shortcuts() const {
+  return {{ShortcutId(trigger_),
+           {{QStringLiteral("description"), kDescription}, {QStringLiteral("preferred_trigger"), trigger_}}}};
+}
+
+void PortalGlobalShortcut::closeSession() {
+  if (session_.isEmpty()) return;
+  QDBusConnection::sessionBus().send(QDBusMessage::createMethodCall(
+      kService, session_, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")));
+  session_.clear();
+}
+
+void PortalGlobalShortcut::request(const QString& method, const QList<QVariant>& arguments,
+                                   const QString& handleToken) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  // Listened to before asking, so that a quick Response is not missed.
+  requestPath_ = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender_, handleToken);
+  if (!bus.connect(kService, requestPath_, kRequestInterface, QStringLiteral("Response"), this,
+                   SLOT(onResponse(QDBusMessage)))) {
+    answer(Answer::Refused, method + QStringLiteral(": ") + bus.lastError().message());
+    return;
+  }
+  QDBusMessage call = PortalCall(kInterface, method);
+  call.setArguments(arguments);
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this,
+          [this, method, asked = requestPath_](QDBusPendingCallWatcher* finished) {
+            finished->deleteLater();
+            const QDBusPendingReply<QDBusObjectPath> handle = *finished;
+            QDBusConnection bus = QDBusConnection::sessionBus();
+            if (handle.isError()) {
+              bus.disconnect(kService, asked, kRequestInterface, QStringLiteral("Response"), this,
+                             SLOT(onResponse(QDBusMessage)));
+              answer(Answer::Refused, method + QStringLiteral(": ") + handle.error().message());
+              return;
+            }
+            // A portal older than the naming of requests after their caller answers elsewhere.
+            const QString path = handle.value().path();
+            if (path == asked || requestPath_ != asked) return;
+            bus.disconnect(kService, asked, kRequestInterface, QStringLiteral("Response"), this,
+                           SLOT(onResponse(QDBusMessage)));
+            requestPath_ = path;
+            if (!bus.connect(kService, requestPath_, kRequestInterface, QStringLiteral("Response"), this,
+                             SLOT(onResponse(QDBusMessage))))
+              answer(Answer::Refused, method + QStringLiteral(": ") + bus.lastError().message());
+          });
+}
+
+void PortalGlobalShortcut::onResponse(const QDBusMessage& signal) {
+  const QList<QVariant> arguments = signal.arguments();
+  const uint code = arguments.value(0, 2u).toUInt();
+  // Arguments of a container type come as QDBusArgument to a slot that takes the message.
+  const QVariantMap results = qdbus_cast<QVariantMap>(arguments.value(1));
+  QDBusConnection::sessionBus().disconnect(kService, requestPath_, kRequestInterface, QStringLiteral("Response"), this,
+                                           SLOT(onResponse(QDBusMessage)));
+  const QString method = step_ == Step::Binding ? QStringLiteral("BindShortcuts") : QStringLiteral("CreateSession");
+  if (code != 0) {
+    // 1: the user cancelled; 2: the portal failed otherwise.
+    answer(Answer::Refused, method + QStringLiteral(": %1").arg(code));
+    return;
+  }
+  if (step_ != Step::Binding) {
+    const QVariant handle = results.value(QStringLiteral("session_handle"));
+    session_ = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
+    if (session_.isEmpty()) {
+      answer(Answer::Refused, method + QStringLiteral(": 0, session_handle absent"));
+      return;
+    }
+  }
+  const QString listed = ListedTrigger(results, ShortcutId(trigger_));
+  if (step_ == Step::Opening) {
+    if (listed.isNull()) {
+      bindShortcuts();
+      return;
+    }
+    // KDE Plasma 5 lists the key asked for even when another program holds it; the session
+    // made again lists the key the desktop kept.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    auto* closing = new QDBusPendingCallWatcher(
+        bus.asyncCall(QDBusMessage::createMethodCall(
+            kService, session_, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close"))),
+        this);
+    session_.clear();
+    connect(closing, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+      finished->deleteLater();
+      step_ = Step::Reopening;
+      createSession();
+    });
+    return;
+  }
+  step_ = Step::Done;
+  if (listed.isNull()) {
+    answer(Answer::Refused, method + QStringLiteral(": 0, « %1 » absent").arg(ShortcutId(trigger_)));
+  } else if (listed.isEmpty()) {
+    answer(Answer::Unbound);
+  } else {
+    bound_ = true;
+    answer(Answer::Bound, listed);
+  }
+}
+
+void PortalGlobalShortcut::onActivated(const QDBusMessage& signal) {
+  if (!bound_ || !isOurs(signal)) return;
+  // A key held down comes again and again before its one release.
+  if (down_) return;
+  down_ = true;
+  pressed_();
+}
+
+void PortalGlobalShortcut::onDeactivated(const QDBusMessage& signal) {
+  if (isOurs(signal)) down_ = false;
+}
+
+// Activated and Deactivated name the session and the shortcut first.
+bool PortalGlobalShortcut::isOurs(const QDBusMessage& signal) const {
+  const QList<QVariant> arguments = signal.arguments();
+  return arguments.size() >= 2 && !session_.isEmpty() && arguments.at(0).value<QDBusObjectPath>().path() == session_ &&
+         arguments.at(1).toString() == ShortcutId(trigger_);
+}
+
+void PortalGlobalShortcut::answer(Answer answer, const QString& reason) {
+  step_ = Step::Done;
+  if (answered_) std::exchange(answered_, nullptr)(answer, reason);
+}
+
+}  // namespace zumaro::portal

@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# The global shortcut on KDE Plasma's Wayland session, through the desktop portal: a headless
+# KWin with its own XWayland, on a session bus of its own where the portal (xdg-desktop-portal
+# with its KDE back end) and KWin's global shortcuts run. The keys are typed into KWin through
+# its fake input, and KWin takes them before any window has them; wl-copy and wl-paste are the
+# other programs. Usage: portal_shortcut.sh ZUMARO KWIN_KEYS XDG_DESKTOP_PORTAL XDG_DESKTOP_PORTAL_KDE
+set -u
+if [ -z "${ZUMARO_PORTAL_BUS:-}" ]; then
+  # A bus that starts no service itself: every program on it is started here, and ended by its id.
+  bus_dir=$(mktemp -d)
+  mkdir "$bus_dir/services"
+  cat >"$bus_dir/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$bus_dir</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>$bus_dir/services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  ZUMARO_PORTAL_BUS=1 dbus-run-session --config-file="$bus_dir/bus.conf" -- bash "$0" "$@"
+  status=$?
+  rm -rf "$bus_dir"
+  exit $status
+fi
+zumaro=$1
+kwin_keys=$2
+xdg_desktop_portal=$3
+xdg_desktop_portal_kde=$4
+here=$(dirname "$0")
+work=$(mktemp -d)
+source "$here/checks.sh"
+source "$here/x11_session.sh"
+trap 'end_started; rm -rf "$work"' EXIT
+
+# KWin keeps the keys it gives out (kglobalshortcutsrc) beside zumaro's PELMIRA.conf, under
+# XDG_CONFIG_HOME; both are the test's own, as are HOME and the runtime folder.
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime LC_ALL=C.UTF-8
+export XDG_CURRENT_DESKTOP=KDE
+mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset XDG_SESSION_TYPE QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
+readonly kCaption="Zumaro 100 Pelmira 2002"
+# Linux key codes.
+readonly kLeftMeta=125 kLeftShift=42 kJ=36 kK=37
+
+# KWin as in wayland_session.sh, with the fake input its tests use. A copy of KWin is run, since
+# the file capability the package gives it keeps it from starting in a container.
+cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+printf '#!/bin/sh\necho $$ "$DISPLAY" >"%s/kwin_display"\nexec sleep 3600\n' "$work" >"$work/kwin_client"
+chmod +x "$work/kwin_client"
+KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$work/kwin_wayland" --virtual --xwayland --socket zumaro-portal \
+  --width 1280 --height 1024 "$work/kwin_client" >"$work/kwin.log" 2>&1 &
+started_pids+=($!)
+client=
+display=
+for _ in $(seq 200); do
+  read -r client display 2>/dev/null <"$work/kwin_display" && break
+  sleep 0.05
+done
+if [ -z "$display" ]; then
+  echo "KWin did not start:" >&2
+  cat "$work/kwin.log" >&2
+  exit 1
+fi
+started_pids+=("$client")
+export WAYLAND_DISPLAY=zumaro-portal DISPLAY=$display
+
+has_owner() {
+  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner "$1" \
+    2>/dev/null
+}
+QT_QPA_PLATFORM=wayland "$xdg_desktop_portal_kde" >"$work/portal-kde.log" 2>&1 &
+started_pids+=($!)
+check "the portal's KDE back end starts" "(true,)" "$(await_output "(true,)" 20 has_owner org.freedesktop.impl.portal.desktop.kde)"
+"$xdg_desktop_portal" >"$work/portal.log" 2>&1 &
+started_pids+=($!)
+check "the portal starts" "(true,)" "$(await_output "(true,)" 20 has_owner org.freedesktop.portal.Desktop)"
+
+wl_copy() {
+  printf '%s' "$1" | wl-copy --foreground >/dev/null 2>&1 &
+  started_pids+=($!)
+  sleep 0.2
+}
+wl_paste() { timeout 5 wl-paste --no-newline 2>/dev/null; }
+await_wayland_clipboard() { await_output "$1" "$2" wl_paste; }
+press() { "$kwin_keys" "$@"; }
+start_zumaro() {
+  "$zumaro" >"$work/zumaro.log" 2>&1 &
+  zumaro_pid=$!
+  started_pids+=("$zumaro_pid")
+  window=$(await_window "$kCaption" 10)
+}
+close_zumaro() {
+  kill "$zumaro_pid"
+  wait "$zumaro_pid" 2>/dev/null
+}
+kwin_keeps() { grep -qs "^kill $1=$2," "$XDG_CONFIG_HOME/kglobalshortcutsrc" && echo yes; }
+# Presses Super+Shift+K until the clipboard holds $1, the portal's answer to zumaro arriving
+# meanwhile; a press before that reaches no one.
+press_until_converted() {
+  local now
+  for _ in $(seq 20); do
+    press $kLeftMeta $kLeftShift $kK
+    now=$(await_wayland_clipboard "$1" 1)
+    [ "$now" == "$1" ] && break
+  done
+  printf '%s' "$now"
+}
+
+# Super+Shift+K by default: KWin takes the key before any window has it, and each press runs
+# the window's command through the portal.
+wl_copy "Élève à Noël"
+start_zumaro
+check "the window opens" yes "$([ -n "$window" ] && echo yes)"
+check "Super+Shift+K converts the Wayland clipboard" "Eleve a Noel" "$(press_until_converted "Eleve a Noel")"
+check "KWin gives the key to zumaro" yes "$(await_output yes 5 kwin_keeps SHIFT+LOGO+k Meta+Shift+K)"
+press $kLeftMeta $kLeftShift $kK
+check "pressed again, it restores" "Élève à Noël" "$(await_wayland_clipboard "Élève à Noël" 5)"
+press $kLeftShift $kK
+sleep 1
+check "Shift+K alone converts nothing" "Élève à Noël" "$(wl_paste)"
+check "no box" 0 "$(count_windows Zumaro)"
+close_zumaro
+
+# An empty setting turns the shortcut off.
+printf '[ZUMARO]\nSHORTCUT=\n' >"$XDG_CONFIG_HOME/PELMIRA.conf"
+wl_copy "Noël sans raccourci"
+start_zumaro
+sleep 2
+press $kLeftMeta $kLeftShift $kK
+sleep 1
+check "an empty SHORTCUT converts nothing at Super+Shift+K" "Noël sans raccourci" "$(wl_paste)"
+check "with no box" 0 "$(count_windows Zumaro)"
+close_zumaro
+rm "$XDG_CONFIG_HOME/PELMIRA.conf"
+
+# A key another program holds through the portal is told once in a box; the rest goes on. Another
+# key than above, which KWin still keeps for zumaro.
+printf '[ZUMARO]\nSHORTCUT=Meta+Shift+J\n' >"$XDG_CONFIG_HOME/PELMIRA.conf"
+/usr/bin/python3 "$here/portal_holder.py" SHIFT+LOGO+j >"$work/holder.log" 2>&1 &
+holder_pid=$!
+started_pids+=("$holder_pid")
+check "another program holds Super+Shift+J" "bound Meta+Shift+J" "$(await_output "bound Meta+Shift+J" 10 head -n 1 "$work/holder.log")"
+wl_copy "Noël malgré tout"
+start_zumaro
+box=$(await_window Zumaro 10)
+check "a shortcut already taken is told in a box" yes "$([ -n "$box" ] && echo yes)"
+sleep 1
+check "once" 1 "$(count_windows Zumaro)"
+grep -q "shortcut Meta+Shift+J is not available" "$work/zumaro.log"
+check "and on standard error" 0 "$?"
+press $kLeftMeta $kLeftShift $kJ
+check "the key reaches the program that holds it" pressed "$(await_output pressed 5 sed -n 2p "$work/holder.log")"
+check "and converts nothing" "Noël malgré tout" "$(wl_paste)"
+check "KWin gives zumaro no key" yes "$(kwin_keeps SHIFT+LOGO+j "")"
+xdotool windowactivate --sync "$box" key Return 2>/dev/null
+timeout 20 "$zumaro" --kill
+check "--kill converts all the same" "Noel malgre tout" "$(await_wayland_clipboard "Noel malgre tout" 5)"
+close_zumaro
+
+checks_summary
