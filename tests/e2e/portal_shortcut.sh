@@ -123,6 +123,13 @@ check "Super+Shift+K converts the Wayland clipboard" "Eleve a Noel" "$(press_unt
 check "KWin gives the key to zumaro" yes "$(await_output yes 5 kwin_keeps SHIFT+LOGO+k Meta+Shift+K)"
 press $kLeftMeta $kLeftShift $kK
 check "pressed again, it restores" "Élève à Noël" "$(await_wayland_clipboard "Élève à Noël" 5)"
+# Held down, the key comes again and again before its release: one conversion all the same.
+"$kwin_keys" --hold 3 $kLeftMeta $kLeftShift $kK &
+holding=$!
+seen=$(while kill -0 $holding 2>/dev/null; do wl_paste; echo; sleep 0.05; done | uniq | tr '\n' '|')
+check "held down, it converts once" "Eleve a Noel|" "${seen#Élève à Noël|}"
+press $kLeftMeta $kLeftShift $kK
+check "and restores at the next press" "Élève à Noël" "$(await_wayland_clipboard "Élève à Noël" 5)"
 press $kLeftShift $kK
 sleep 1
 check "Shift+K alone converts nothing" "Élève à Noël" "$(wl_paste)"
