@@ -36,6 +36,12 @@ driven=$?
 cat "$work/drive.log"
 check "Zumaro.exe driven under Wine" 0 "$driven"
 
+echo "== prefixed copies in a row, after Kill and Unkill, each converted"
+(cd "$build" && "$wine" tests/drive_zumaro.exe 'src\Zumaro.exe' --copies 7) >"$work/copies.log" 2>&1
+copies=$?
+cat "$work/copies.log"
+check "prefixed copies in a row under Wine" 0 "$copies"
+
 echo "== Zumaro.exe from anywhere: later starts, /kill, /show, the hotkey, /autostart"
 bash "$here/wine_entries.sh" "$build"
 check "Zumaro.exe's entries under Wine" 0 "$?"

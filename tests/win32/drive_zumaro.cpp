@@ -2,6 +2,7 @@
 // would: the clipboard, the keys, the window's styles and rectangle, and the registry.
 // Usage: drive_zumaro PATH_TO_ZUMARO_EXE [MARKER_FILE]
 //        drive_zumaro PATH_TO_ZUMARO_EXE --large MEBI  (measures a large copy; checks nothing)
+//        drive_zumaro PATH_TO_ZUMARO_EXE --copies N    (N prefixed copies in a row, each converted)
 // While Zumaro shows a converted text, MARKER_FILE is created and kept for three seconds, so
 // that a screenshot can be taken. Zumaro's start made to fail is zumaro_start_failure.exe, run
 // from beside this program.
@@ -527,6 +528,107 @@ int MeasureLargeCopy(HWND self, Zumaro& zumaro, int mebi) {
   return 0;
 }
 
+// The name of a program's executable, without its folder.
+std::string ProgramName(DWORD process) {
+  std::string name = "process " + std::to_string(process);
+  if (const HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process)) {
+    wchar_t path[MAX_PATH];
+    DWORD size = MAX_PATH;
+    if (QueryFullProcessImageNameW(handle, 0, path, &size)) {
+      const std::wstring full(path, size);
+      name += " (" + Utf8(full.substr(full.find_last_of(L"\\/") + 1)) + ")";
+    }
+    CloseHandle(handle);
+  }
+  return name;
+}
+
+// Opens the clipboard, waiting up to `ms` for another program to close it; empty once open, else
+// the program that held it throughout.
+std::string OpenHeld(HWND self, int ms) {
+  if (WaitFor([&] { return OpenClipboard(self) != FALSE; }, ms)) return {};
+  DWORD process = 0;
+  const HWND holder = GetOpenClipboardWindow();
+  if (holder == nullptr || GetWindowThreadProcessId(holder, &process) == 0) return "a program without a window";
+  return ProgramName(process);
+}
+
+// Prefixed copies in a row, as a user answering messages makes them, after Kill and Unkill:
+// each one must be converted, and so must a copy made while another program holds the
+// clipboard, and the prefix alone must bring the refusal box. Prints the time each copy took,
+// and the clipboard's sequence number as this program saw it at each step. Returns the number
+// of steps missed.
+int CopiesInARow(HWND self, Zumaro& zumaro, int copies) {
+  int missed = 0;
+  const auto step = [&](const char* what, bool ok) {
+    std::printf("%s: %s (sequence %lu)\n", ok ? "ok" : "MISSED", what, GetClipboardSequenceNumber());
+    if (!ok) {
+      ++missed;
+      // A box Zumaro shows meanwhile tells why, and keeps any other from showing.
+      for (const std::wstring& title : BoxTitles()) {
+        std::printf("  box: %s: %s\n", Utf8(title).c_str(), Utf8(BoxPrompt(ShownBox(title.c_str()))).c_str());
+      }
+      std::printf("  the clipboard holds: %s\n", Utf8(Clipboard::Get(self)).c_str());
+    }
+    std::fflush(stdout);
+  };
+  Clipboard::Set(self, L"@]}Élève à Noël");
+  step("the window opens", zumaro.start());
+  step("the prefixed text at start is converted", Clipboard::Await(self, L"Eleve a Noel", 3000) == L"Eleve a Noel");
+  for (const wchar_t* expected : {L"Élève à Noël", L"Eleve a Noel"}) {
+    zumaro.pressKeys({VK_MENU, 'K'});
+    Pause(100);
+    zumaro.pressKeys({VK_ESCAPE});
+    step(Utf8(std::wstring(L"Alt+K gives ") + expected).c_str(), Clipboard::Await(self, expected, 3000) == expected);
+  }
+  std::string latencies;
+  for (int copy = 1; copy <= copies; ++copy) {
+    Pause(300);
+    const std::wstring text = L"@]}Copie " + std::to_wstring(copy) + L" : élève à Noël";
+    const std::wstring expected = L"Copie " + std::to_wstring(copy) + L" : eleve a Noel";
+    const auto copied = std::chrono::steady_clock::now();
+    const std::string holder = OpenHeld(self, 5000);
+    if (!holder.empty()) {
+      step(("copy " + std::to_string(copy) + " could not be made: the clipboard is held by " + holder).c_str(), false);
+      continue;
+    }
+    Clipboard::Write(text);
+    CloseClipboard();
+    const DWORD sequence = GetClipboardSequenceNumber();
+    const bool converted = Clipboard::Await(self, expected, 3000) == expected;
+    const auto took = std::chrono::steady_clock::now() - copied;
+    latencies += converted ? std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) + " "
+                           : std::string("never ");
+    step(("copy " + std::to_string(copy) + " (made at sequence " + std::to_string(sequence) + ") is converted").c_str(),
+         converted);
+  }
+  std::printf("copy to converted clipboard, ms: %s\n", latencies.c_str());
+  std::string holder = OpenHeld(self, 5000);
+  if (holder.empty()) {
+    Clipboard::Write(L"@]}tenu à l'écart");
+    Pause(2500);
+    CloseClipboard();
+  } else {
+    step(("the clipboard could not be held: it is held by " + holder).c_str(), false);
+  }
+  step("a copy made while holding the clipboard is converted once free",
+       Clipboard::Await(self, L"tenu a l'ecart", 3000) == L"tenu a l'ecart");
+  holder = OpenHeld(self, 5000);
+  if (holder.empty()) {
+    Clipboard::Write(L"@]}");
+    CloseClipboard();
+  } else {
+    step(("the prefix alone could not be copied: the clipboard is held by " + holder).c_str(), false);
+  }
+  const HWND refusal = AwaitBox(kRefusalTitle, 3000);
+  step("the prefix alone brings the refusal box", refusal != nullptr);
+  if (refusal != nullptr) PostMessageW(refusal, WM_CLOSE, 0, 0);
+  WaitFor([] { return CountBoxes(kRefusalTitle) == 0; }, 3000);
+  zumaro.close();
+  std::printf("%d missed\n", missed);
+  return missed;
+}
+
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: drive_zumaro PATH_TO_ZUMARO_EXE [MARKER_FILE]\n");
@@ -536,6 +638,7 @@ int wmain(int argc, wchar_t** argv) {
   Zumaro zumaro(argv[1]);
   SetPlacement({});
   if (argc > 3 && std::wstring(argv[2]) == L"--large") return MeasureLargeCopy(self, zumaro, _wtoi(argv[3]));
+  if (argc > 3 && std::wstring(argv[2]) == L"--copies") return CopiesInARow(self, zumaro, _wtoi(argv[3])) == 0 ? 0 : 1;
 
   // A prefixed text on the clipboard is converted as the tool starts.
   Clipboard::Set(self, L"@]}Élève à Noël");
