@@ -18,6 +18,7 @@
 #include "app/autostart.h"
 #include "app/single_instance.h"
 #include "window/portal/portal_global_shortcut.h"
+#include "window/portal/portal_refusal_text.h"
 #include "window/qt/form1.h"
 #include "window/qt/qt_clipboard.h"
 #include "window/qt/qt_settings_store.h"
@@ -142,9 +143,8 @@ void BindThroughPortal(const zumaro::ShortcutKey& key, const std::string& text, 
           case Answer::Refused:
             std::fprintf(stderr, "zumaro: the desktop portal refused the shortcut %s: %s\n", text.c_str(),
                          qPrintable(reason));
-            TellLater(form1, std::u16string(zumaro::texts::kShortcutStart) + zumaro::FromUtf8KeepingBytes(text) +
-                                 std::u16string(zumaro::texts::kShortcutRefusedByWindows) +
-                                 zumaro::qt::FromQString(reason));
+            TellLater(form1, zumaro::portal::PortalRefusalText(zumaro::FromUtf8KeepingBytes(text),
+                                                               zumaro::qt::FromQString(reason)));
             return;
         }
       },

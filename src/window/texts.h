@@ -56,6 +56,10 @@ inline constexpr std::u16string_view kShortcutNotOnKeyboard = u" » n'a pas de t
 inline constexpr std::u16string_view kShortcutRefused = u" » n'a pas pu être mis en place : le serveur X l'a refusé.";
 // Windows refused the hotkey: the system's reason follows.
 inline constexpr std::u16string_view kShortcutRefusedByWindows = u" » n'a pas pu être mis en place : ";
+// The desktop portal refused the shortcut: its reason goes between the two.
+inline constexpr std::u16string_view kShortcutRefusedByPortal =
+    u" » n'a pas pu être mis en place : le portail du bureau l'a refusé (";
+inline constexpr std::u16string_view kShortcutRefusedByPortalEnd = u").";
 // Where the user chooses another key.
 inline constexpr std::u16string_view kShortcutSettingInFile =
     u" SHORTCUT sous [ZUMARO] dans PELMIRA.conf choisit une autre touche, par exemple Meta+Shift+K ; vide, "
