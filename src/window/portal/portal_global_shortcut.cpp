@@ -106,6 +106,15 @@ void PortalGlobalShortcut::createSession() {
   request(QStringLiteral("CreateSession"), {options}, handleToken);
 }
 
+// A key the desktop's settings already hold for the shortcut is listed: it is taken as it is,
+// since BindShortcuts opens a settings page or a dialog on most desktops.
+void PortalGlobalShortcut::listShortcuts() {
+  step_ = Step::Listing;
+  const QString handleToken = QStringLiteral("zumaro_list");
+  const QVariantMap options{{QStringLiteral("handle_token"), handleToken}};
+  request(QStringLiteral("ListShortcuts"), {QVariant::fromValue(QDBusObjectPath(session_)), options}, handleToken);
+}
+
 void PortalGlobalShortcut::bindShortcuts() {
   step_ = Step::Binding;
   const QString handleToken = QStringLiteral("zumaro_bind");
@@ -170,13 +179,15 @@ void PortalGlobalShortcut::onResponse(const QDBusMessage& signal) {
   const QVariantMap results = qdbus_cast<QVariantMap>(arguments.value(1));
   QDBusConnection::sessionBus().disconnect(kService, requestPath_, kRequestInterface, QStringLiteral("Response"), this,
                                            SLOT(onResponse(QDBusMessage)));
-  const QString method = step_ == Step::Binding ? QStringLiteral("BindShortcuts") : QStringLiteral("CreateSession");
+  const QString method = step_ == Step::Binding   ? QStringLiteral("BindShortcuts")
+                         : step_ == Step::Listing ? QStringLiteral("ListShortcuts")
+                                                  : QStringLiteral("CreateSession");
   if (code != 0) {
     // 1: the user cancelled; 2: the portal failed otherwise.
     answer(Answer::Refused, method + QStringLiteral(": %1").arg(code));
     return;
   }
-  if (step_ != Step::Binding) {
+  if (step_ == Step::Opening || step_ == Step::Reopening) {
     const QVariant handle = results.value(QStringLiteral("session_handle"));
     session_ = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
     if (session_.isEmpty()) {
@@ -185,11 +196,16 @@ void PortalGlobalShortcut::onResponse(const QDBusMessage& signal) {
     }
   }
   const QString listed = ListedTrigger(results, ShortcutId(trigger_));
+  // Most portals make the session alone, and their settings may hold a key for it already.
+  if (listed.isNull() && (step_ == Step::Opening || step_ == Step::Reopening)) {
+    listShortcuts();
+    return;
+  }
+  if (listed.isNull() && step_ == Step::Listing) {
+    bindShortcuts();
+    return;
+  }
   if (step_ == Step::Opening) {
-    if (listed.isNull()) {
-      bindShortcuts();
-      return;
-    }
     // KDE Plasma 5 lists the key asked for even when another program holds it; the session
     // made again lists the key the desktop kept.
     QDBusConnection bus = QDBusConnection::sessionBus();

@@ -43,9 +43,10 @@ class PortalGlobalShortcut : public QObject {
 
  private:
   // The requests, in order; a step's Response leads to the next.
-  enum class Step { Idle, Opening, Reopening, Binding, Done };
+  enum class Step { Idle, Opening, Reopening, Listing, Binding, Done };
 
   void createSession();
+  void listShortcuts();
   void bindShortcuts();
   void closeSession();
   // Calls a method of the portal whose answer comes as a Response on `handleToken`'s request.

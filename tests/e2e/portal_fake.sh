@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The global shortcut through a desktop portal that ignores the shortcuts given with the
+# session, as GNOME's, KDE Plasma 6's and the newer portals do (portal_fake.py, on a bus of the
+# test's own): a key the desktop's settings already hold is taken as listed, without
+# BindShortcuts, which would open a settings page or a dialog at every start; a key they do not
+# know is bound once. The session is sway's, with an Xvfb display for the window; wl-copy and
+# wl-paste are the other programs. Usage: portal_fake.sh ZUMARO
+set -u
+zumaro=$1
+here=$(dirname "$0")
+work=$(mktemp -d)
+source "$here/checks.sh"
+source "$here/x11_session.sh"
+source "$here/wayland_session.sh"
+trap 'end_started; end_wayland_session 2>/dev/null; rm -rf "$work"' EXIT
+
+export XDG_CONFIG_HOME=$work/config LC_ALL=C.UTF-8
+unset XDG_SESSION_TYPE QT_QPA_PLATFORM WAYLAND_DISPLAY
+start_x11_session 1280x1024 || exit 1
+start_wayland_session || exit 1
+readonly kCaption="Zumaro 100 Pelmira 2002"
+# The shortcut's id for the default key, Super+Shift+K.
+readonly kId="kill SHIFT+LOGO+k"
+
+# A bus that starts no service itself: the portal on it is the fake, started here.
+cat >"$work/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=3 3>"$work/bus_address" 2>"$work/bus.log" &
+started_pids+=($!)
+await_output yes 10 bash -c "[ -s '$work/bus_address' ] && echo yes" >/dev/null
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus_address")
+export DBUS_SESSION_BUS_ADDRESS
+
+has_owner() {
+  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner "$1" \
+    2>/dev/null
+}
+start_portal() {  # start_portal ARGUMENTS OF portal_fake.py...
+  : >"$work/calls"
+  /usr/bin/python3 "$here/portal_fake.py" "$work/calls" "$@" >"$work/portal.log" 2>&1 &
+  portal_pid=$!
+  started_pids+=("$portal_pid")
+  await_output "(true,)" 10 has_owner org.freedesktop.portal.Desktop >/dev/null
+}
+# The portal's methods zumaro called, in order.
+calls() { tr '\n' ' ' <"$work/calls"; }
+# Waits for zumaro's calls to be $1, then a second more for one too many.
+await_calls() {
+  await_output "$1" 10 calls >/dev/null
+  sleep 1
+  calls
+}
+# The key goes down, and comes up again if $1 is true.
+press() {
+  gdbus call --session -d org.freedesktop.portal.Desktop -o /fake -m org.zumaro.FakePortal.Press "$kId" "$1" \
+    >/dev/null
+}
+wl_copy() {
+  printf '%s' "$1" | wl-copy --foreground >/dev/null 2>&1 &
+  started_pids+=($!)
+  sleep 0.2
+}
+wl_paste() { timeout 5 wl-paste --no-newline 2>/dev/null; }
+await_wayland_clipboard() { await_output "$1" "$2" wl_paste; }
+start_zumaro() {
+  "$zumaro" >"$work/zumaro.log" 2>&1 &
+  zumaro_pid=$!
+  started_pids+=("$zumaro_pid")
+  window=$(await_window "$kCaption" 10)
+}
+end_pid() {
+  kill "$1"
+  wait "$1" 2>/dev/null
+}
+
+# The desktop's settings already hold the key: it is listed, and kept as it is.
+start_portal --listed "$kId=Meta+Shift+K"
+wl_copy "Élève à Noël"
+start_zumaro
+check "the window opens" yes "$([ -n "$window" ] && echo yes)"
+check "a key the settings hold is listed, not bound again" "CreateSession ListShortcuts " \
+  "$(await_calls "CreateSession ListShortcuts ")"
+press true
+check "a press converts the Wayland clipboard" "Eleve a Noel" "$(await_wayland_clipboard "Eleve a Noel" 5)"
+press true
+check "the next press restores it" "Élève à Noël" "$(await_wayland_clipboard "Élève à Noël" 5)"
+check "no box" 0 "$(count_windows Zumaro)"
+end_pid "$zumaro_pid"
+end_pid "$portal_pid"
+
+# The settings know no key for it: BindShortcuts once.
+start_portal
+wl_copy "Noël à l'école"
+start_zumaro
+check "a key the settings do not hold is bound once" "CreateSession ListShortcuts BindShortcuts " \
+  "$(await_calls "CreateSession ListShortcuts BindShortcuts ")"
+press true
+check "a press converts" "Noel a l'ecole" "$(await_wayland_clipboard "Noel a l'ecole" 5)"
+check "no box" 0 "$(count_windows Zumaro)"
+end_pid "$zumaro_pid"
+end_pid "$portal_pid"
+
+# What the portal answers that leaves zumaro without the key is told once in a box.
+box_case() {  # box_case NAME WHAT_STANDARD_ERROR_SAYS ARGUMENTS OF portal_fake.py...
+  local name=$1 said=$2 box
+  shift 2
+  start_portal "$@"
+  start_zumaro
+  box=$(await_window Zumaro 10)
+  check "$name: a box" yes "$([ -n "$box" ] && echo yes)"
+  sleep 1
+  check "$name: once" 1 "$(count_windows Zumaro)"
+  grep -qF "$said" "$work/zumaro.log"
+  check "$name: and on standard error" 0 "$?"
+  end_pid "$zumaro_pid"
+  end_pid "$portal_pid"
+}
+box_case "listed without a key" "the shortcut Meta+Shift+K is not available" --listed "$kId="
+box_case "BindShortcuts refused" "the desktop portal refused the shortcut Meta+Shift+K: BindShortcuts: 2" --refuse
+
+checks_summary
