@@ -10,7 +10,8 @@
 #   --refuse     BindShortcuts answers 2, as a portal that failed
 #
 # The test presses a key with Press(ID, RELEASE) on /fake, interface org.zumaro.FakePortal: the
-# portal emits Activated for that shortcut of the latest session, then Deactivated if RELEASE.
+# portal emits Activated for that shortcut of the latest session, then Deactivated if RELEASE;
+# Hold(ID, SECONDS) holds it down.
 import sys
 import time
 
@@ -131,6 +132,23 @@ class Keyboard(dbus.service.Object):
         portal.Activated(session, shortcut_id, stamp, dbus.Dictionary({}, signature="sv"))
         if release:
             portal.Deactivated(session, shortcut_id, stamp, dbus.Dictionary({}, signature="sv"))
+
+    # The key held down for SECONDS, as a keyboard repeats it: again after half a second, then
+    # every 40 ms; no release is told.
+    @dbus.service.method("org.zumaro.FakePortal", in_signature="sd", out_signature="")
+    def Hold(self, shortcut_id, seconds):
+        end = time.monotonic() + seconds
+        self.Press(shortcut_id, False)
+
+        def repeat():
+            self.Press(shortcut_id, False)
+            return time.monotonic() < end
+
+        def start_repeating():
+            GLib.timeout_add(40, repeat)
+            return False
+
+        GLib.timeout_add(500, start_repeating)
 
 
 portal = Portal(bus, PATH)

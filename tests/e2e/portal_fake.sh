@@ -100,14 +100,25 @@ check "no box" 0 "$(count_windows Zumaro)"
 end_pid "$zumaro_pid"
 end_pid "$portal_pid"
 
-# The settings know no key for it: BindShortcuts once.
+# The settings know no key for it: BindShortcuts once. This portal never tells of a release:
+# a press a second after the last is a press all the same.
 start_portal
 wl_copy "Noël à l'école"
 start_zumaro
 check "a key the settings do not hold is bound once" "CreateSession ListShortcuts BindShortcuts " \
   "$(await_calls "CreateSession ListShortcuts BindShortcuts ")"
-press true
+press false
 check "a press converts" "Noel a l'ecole" "$(await_wayland_clipboard "Noel a l'ecole" 5)"
+sleep 1
+press false
+check "without its release, a press a second later restores" "Noël à l'école" \
+  "$(await_wayland_clipboard "Noël à l'école" 5)"
+# Held down, the key comes again after the keyboard's delay, then at its rate: one press.
+sleep 1
+gdbus call --session -d org.freedesktop.portal.Desktop -o /fake -m org.zumaro.FakePortal.Hold "$kId" 2 >/dev/null
+seen=$(for _ in $(seq 50); do wl_paste; echo; sleep 0.05; done | uniq | tr '\n' '|')
+before="Noël à l'école|"
+check "held down, it converts once" "Noel a l'ecole|" "${seen#"$before"}"
 check "no box" 0 "$(count_windows Zumaro)"
 end_pid "$zumaro_pid"
 end_pid "$portal_pid"

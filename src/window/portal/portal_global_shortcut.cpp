@@ -28,6 +28,10 @@ const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request
 // user chose there is found again at the next start.
 const QString kSessionToken = QStringLiteral("zumaro");
 const QString kDescription = QStringLiteral("Kill / Unkill");
+// Without the portal's word on releases, an Activated that comes sooner than this after the
+// last one is the keyboard repeating a key held down: longer than the delay before the first
+// repeat, 500 ms on GNOME, 600 ms on KDE Plasma, 660 ms on X11.
+constexpr qint64 kRepeatGapMs = 700;
 
 QDBusMessage PortalCall(const QString& interface, const QString& method) {
   return QDBusMessage::createMethodCall(kService, kPath, interface, method);
@@ -234,14 +238,18 @@ void PortalGlobalShortcut::onResponse(const QDBusMessage& signal) {
 
 void PortalGlobalShortcut::onActivated(const QDBusMessage& signal) {
   if (!bound_ || !isOurs(signal)) return;
-  // A key held down comes again and again before its one release.
-  if (down_) return;
+  // A key held down comes again and again before its one release. Some portals never tell of
+  // the release: until this one has, a pause longer than the keyboard's repeats ends a press.
+  const bool repeat = down_ && (releasesTold_ || sinceActivated_.elapsed() < kRepeatGapMs);
+  sinceActivated_.start();
   down_ = true;
-  pressed_();
+  if (!repeat) pressed_();
 }
 
 void PortalGlobalShortcut::onDeactivated(const QDBusMessage& signal) {
-  if (isOurs(signal)) down_ = false;
+  if (!isOurs(signal)) return;
+  down_ = false;
+  releasesTold_ = true;
 }
 
 // Activated and Deactivated name the session and the shortcut first.

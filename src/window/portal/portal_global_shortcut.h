@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -65,6 +66,8 @@ class PortalGlobalShortcut : public QObject {
   QString session_;      // the session's object path, once the portal made it
   bool bound_ = false;
   bool down_ = false;
+  bool releasesTold_ = false;  // the portal has told of a release: it tells of each
+  QElapsedTimer sinceActivated_;
 };
 
 }  // namespace zumaro::portal
