@@ -19,7 +19,8 @@ ZUMARO_BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libg
 # manager, X tools to drive the window and to own the clipboard, a clipboard manager, headless
 # Wayland compositors (sway, and KDE Plasma's KWin with XWayland) with their clipboard tools,
 # the desktop portal with its KDE back end on a bus of the tests' own, with KWin's fake input to
-# type keys and a D-Bus client to hold a shortcut, the Windows cross compilers and Wine, and a
+# type keys, D-Bus in Python for a program holding a shortcut and for a fake portal of the
+# kind GNOME's is, the Windows cross compilers and Wine, and a
 # 32-bit compiler with an emulator to run its programs.
 ZUMARO_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format clang libclang-rt-14-dev
   xvfb jwm xdotool xclip wmctrl x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3-xlib parcellite
