@@ -12,6 +12,14 @@ zumaro_install() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Adds a foreign architecture to dpkg's, for packages built for it (wine32:i386).
+zumaro_add_architecture() {
+  dpkg --print-foreign-architectures | grep -qx "$1" && return 0
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" dpkg --add-architecture "$1"
+}
+
 # What every build needs.
 ZUMARO_BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev libxcb1-dev libxcb-keysyms1-dev
   libxcb-xfixes0-dev libwayland-dev)

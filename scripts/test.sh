@@ -3,11 +3,15 @@
 # and end-to-end tests of the Linux build (X11 and Wayland), the Debian package's lint, the
 # same unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, a short run of each
 # fuzz target, the checks of the 32-bit Zumaro.exe, the unit tests as a 32-bit program under
-# qemu-i386, and the x86_64 Windows build's tests under Wine.
+# qemu-i386, the x86_64 Windows build's tests under Wine, and the 32-bit Zumaro.exe under Debian's
+# 32-bit Wine through qemu-i386.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 zumaro_install "${ZUMARO_BUILD_PACKAGES[@]}" "${ZUMARO_TEST_PACKAGES[@]}"
+# Debian's 32-bit Wine, for the shipped 32-bit Zumaro.exe.
+zumaro_add_architecture i386
+zumaro_install wine32:i386
 jobs=$(nproc)
 
 echo "== format"
@@ -43,3 +47,7 @@ echo "== Windows: the same source built for x86_64, tested under Wine"
 cmake --preset win64 >/dev/null
 cmake --build build-win64 -j "$jobs"
 bash tests/e2e/wine_window.sh build-win64 build/e2e-artifacts
+
+# Last, and with qemu-i386 registered only for its own programs: the x86_64 runs never see it.
+echo "== Windows: the shipped 32-bit Zumaro.exe, under Debian's 32-bit Wine through qemu-i386"
+bash tests/e2e/wine32_window.sh build-win32
