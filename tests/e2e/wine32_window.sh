@@ -44,11 +44,12 @@ kill "${started_pids[1]}" 2>/dev/null
 echo "== a 32-bit Wine prefix, under qemu-i386"
 start=$SECONDS
 # Under emulation wineboot may end before its last step; the first program finishes the prefix.
-timeout 2400 "$wine" wineboot -i >"$work/wineboot.log" 2>&1
+# Both are bounded so that a hang under emulation ends well within CI's time.
+timeout 1200 "$wine" wineboot -i >"$work/wineboot.log" 2>&1
 echo "made in $((SECONDS - start)) s (wineboot status $?)"
 
 echo "== the 32-bit Zumaro.exe driven by the 32-bit drive_zumaro"
-(cd "$build" && timeout 2400 "$wine" tests/drive_zumaro.exe 'src\Zumaro.exe' --copies 7) >"$work/drive.log" \
+(cd "$build" && timeout 900 "$wine" tests/drive_zumaro.exe 'src\Zumaro.exe' --copies 7) >"$work/drive.log" \
   2>"$work/wine.log"
 driven=$?
 cat "$work/drive.log"
