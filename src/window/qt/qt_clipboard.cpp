@@ -102,10 +102,13 @@ void QtClipboard::writeWith(std::u16string_view text, PreparedText& prepared, co
     data->setData(QString::fromStdString(format.name), QByteArray(format.bytes.data(), qsizetype(format.bytes.size())));
   }
   data->setData(kPlainText, static_cast<Utf8Bytes&>(prepared).bytes);
+  const std::uint64_t before = selection_ != nullptr ? selection_->changes() : 0;
   SystemClipboard().setMimeData(data, QClipboard::Clipboard);
   if (selection_ != nullptr) {
     selection_->changesNow();
-    ownWindow_ = selection_->owner();
+    // The first change of owner after the write is the write: another program's copy that
+    // follows at once is then not taken for it.
+    if (const std::optional<xcb_window_t> own = selection_->ownerAt(before + 1)) ownWindow_ = *own;
   }
   written_ = data;
   writtenText_.remember(text);
