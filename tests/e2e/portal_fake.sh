@@ -67,13 +67,6 @@ press() {
   gdbus call --session -d org.freedesktop.portal.Desktop -o /fake -m org.zumaro.FakePortal.Press "$kId" "$1" \
     >/dev/null
 }
-wl_copy() {
-  printf '%s' "$1" | wl-copy --foreground >/dev/null 2>&1 &
-  started_pids+=($!)
-  sleep 0.2
-}
-wl_paste() { timeout 5 wl-paste --no-newline 2>/dev/null; }
-await_wayland_clipboard() { await_output "$1" "$2" wl_paste; }
 start_zumaro() {
   "$zumaro" >"$work/zumaro.log" 2>&1 &
   zumaro_pid=$!

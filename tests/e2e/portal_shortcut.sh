@@ -37,6 +37,7 @@ here=$(dirname "$0")
 work=$(mktemp -d)
 source "$here/checks.sh"
 source "$here/x11_session.sh"
+source "$here/wayland_session.sh"
 trap 'end_started; rm -rf "$work"' EXIT
 
 # KWin keeps the keys it gives out (kglobalshortcutsrc) beside zumaro's PELMIRA.conf, under
@@ -83,13 +84,6 @@ check "the portal's KDE back end starts" "(true,)" "$(await_output "(true,)" 20 
 started_pids+=($!)
 check "the portal starts" "(true,)" "$(await_output "(true,)" 20 has_owner org.freedesktop.portal.Desktop)"
 
-wl_copy() {
-  printf '%s' "$1" | wl-copy --foreground >/dev/null 2>&1 &
-  started_pids+=($!)
-  sleep 0.2
-}
-wl_paste() { timeout 5 wl-paste --no-newline 2>/dev/null; }
-await_wayland_clipboard() { await_output "$1" "$2" wl_paste; }
 press() { "$kwin_keys" "$@"; }
 start_zumaro() {
   "$zumaro" >"$work/zumaro.log" 2>&1 &

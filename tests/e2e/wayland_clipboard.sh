@@ -24,13 +24,6 @@ else
   start_wayland_session || exit 1
 fi
 
-# Another program's copy, which it keeps serving until someone else copies.
-wl_copy() {
-  printf '%s' "$1" | wl-copy --foreground >/dev/null 2>&1 &
-  started_pids+=($!)
-  sleep 0.2
-}
-wl_paste() { timeout 5 wl-paste --no-newline 2>/dev/null; }
 # Gives window $1 the keyboard and presses the keys after it there. The window manager is
 # waited for: KWin takes a moment to hand over the focus, and xdotool does not always wait.
 press_in() {
@@ -43,7 +36,6 @@ press_in() {
   done
   xdotool key "$@" 2>/dev/null
 }
-await_wayland_clipboard() { await_output "$1" "$2" wl_paste; }
 
 wl_copy "@]}Élève à Noël"
 "$zumaro" >"$work/zumaro.log" 2>&1 &

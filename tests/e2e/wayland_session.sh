@@ -56,3 +56,13 @@ exec sleep 3600
 }
 
 end_wayland_session() { rm -rf "$wayland_runtime"; }
+
+# Another program's copy on the Wayland clipboard, which it keeps serving until someone else
+# copies; what a Wayland program pastes; and waiting up to $2 seconds for the clipboard to hold $1.
+wl_copy() {
+  printf '%s' "$1" | wl-copy --foreground >/dev/null 2>&1 &
+  started_pids+=($!)
+  sleep 0.2
+}
+wl_paste() { timeout 5 wl-paste --no-newline 2>/dev/null; }
+await_wayland_clipboard() { await_output "$1" "$2" wl_paste; }
