@@ -209,6 +209,49 @@ TEST(Win32Clipboard, AClipboardHeldOpenIsBusyAndLeftAlone) {
   EXPECT_EQ(TextOf(FetchNow(clipboard)), u"original");
 }
 
+// Many programs open the clipboard without a window every few milliseconds. Woken by the same
+// timer as the cycle's tries, such a program was found holding the clipboard at up to 16 tries in
+// a row under Wine, and a command failed as busy after all of its tries.
+TEST(Win32Clipboard, AProgramOpeningTheClipboardEveryFewMillisecondsNeverKeepsItBusy) {
+  Win32Clipboard clipboard(GetModuleHandleW(nullptr));
+  std::atomic<bool> stop{false};
+  std::thread opener([&] {
+    while (!stop) {
+      if (OpenClipboard(nullptr)) {
+        Sleep(1);
+        CloseClipboard();
+      }
+      Sleep(2);
+    }
+  });
+  int busy = 0;
+  int inARow = 0;
+  int mostInARow = 0;
+  for (int round = 0; round < 40; ++round) {
+    // Waits as the cycle does between its tries: for a timer's message.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, nullptr);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0 && message.message != WM_TIMER) DispatchMessageW(&message);
+    KillTimer(nullptr, timer);
+    bool found = false;
+    if (round % 2 == 0) {
+      try {
+        Write(clipboard, u"écrit");
+      } catch (const ClipboardBusy&) {
+        found = true;
+      }
+    } else {
+      found = FetchNow(clipboard).busy;
+    }
+    busy += found ? 1 : 0;
+    inARow = found ? inARow + 1 : 0;
+    mostInARow = std::max(mostInARow, inARow);
+  }
+  stop = true;
+  opener.join();
+  EXPECT_LE(mostInARow, 1) << busy << " of 40 tries found the clipboard busy";
+}
+
 TEST(Win32Clipboard, AFetchAskedWhileAReadRunsWaitsForItAndReplacesTheFirst) {
   Win32Clipboard clipboard(GetModuleHandleW(nullptr));
   LateOwner late(UnicodeText(u"rendu tard"));

@@ -27,10 +27,24 @@ constexpr UINT_PTR kPatienceTimer = 1;
 constexpr int kKeepOpenTries = 20;
 constexpr DWORD kKeepOpenPauseMs = 100;
 
+// One try is a short burst of openings: a program that opens the clipboard every few
+// milliseconds, woken by the same timer as the window's retries, would otherwise be found
+// holding it at every one of them.
+constexpr int kOpeningsPerTry = 12;
+
+// False with the last opening's error for GetLastError().
+bool OpenSoon(HWND owner) {
+  for (int opening = 1;; ++opening) {
+    if (OpenClipboard(owner)) return true;
+    if (opening == kOpeningsPerTry) return false;
+    Sleep(opening <= 4 ? 0 : 1);
+  }
+}
+
 class OpenClipboardScope {
  public:
   explicit OpenClipboardScope(HWND owner, int tries = 1) {
-    for (int tried = 1; !OpenClipboard(owner); ++tried) {
+    for (int tried = 1; !OpenSoon(owner); ++tried) {
       const DWORD error = GetLastError();
       if (tried >= tries) throw ClipboardBusy(SystemErrorText(error));
       Sleep(kKeepOpenPauseMs);
