@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "win32/probe_checks.h"
+#include "win32/windowless_opener.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ using zumaro::probe::Check;
 using zumaro::probe::CheckEqual;
 using zumaro::probe::Summary;
 using zumaro::probe::Utf8;
+using zumaro::win32::testing::WindowlessOpener;
 
 const wchar_t kCaption[] = L"Zumaro 100 Pelmira 2002";
 const wchar_t kRefusalTitle[] = L"DESOLE JE N'AI RIEN A TRAITER, CHER MAITRE ADORE";
@@ -758,19 +760,10 @@ int wmain(int argc, wchar_t** argv) {
   }
 
   // Kill and Unkill, twenty times in a row, on a copy with HTML, RTF and a picture, while another
-  // program keeps opening the clipboard without a window, as many do: such an opening takes the
-  // clipboard over from any other one made without a window, and closes it under it.
+  // program keeps opening the clipboard without a window.
   {
-    std::atomic<bool> stop{false};
-    std::thread opener([&] {
-      while (!stop) {
-        if (OpenClipboard(nullptr)) {
-          Sleep(1);
-          CloseClipboard();
-        }
-        Sleep(2);
-      }
-    });
+    std::optional<WindowlessOpener> opener;
+    opener.emplace();
     const std::vector<Format> rich = RichFormats(L"Noël à l'école");
     Clipboard::SetRich(self, L"Noël à l'école", rich);
     Pause(300);
@@ -784,8 +777,7 @@ int wmain(int argc, wchar_t** argv) {
       if (missed.empty() && Clipboard::Await(self, L"Noël à l'école", 3000) != L"Noël à l'école") missed = "Unkill";
       if (missed.empty() && !NotGivenBack(self, rich).empty()) missed = "Unkill of " + Utf8(NotGivenBack(self, rich));
     }
-    stop = true;
-    opener.join();
+    opener.reset();
     const HWND failure = ShownBox(kFailureTitle);
     std::string detail;
     if (!missed.empty()) detail.append(missed).append(" missed at time ").append(std::to_string(time)).append("; ");

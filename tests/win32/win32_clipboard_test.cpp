@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "win32/other_program.h"
+#include "win32/windowless_opener.h"
 #include "window/failure.h"
 #include "window/texts.h"
 
@@ -214,16 +215,7 @@ TEST(Win32Clipboard, AClipboardHeldOpenIsBusyAndLeftAlone) {
 // a row under Wine, and a command failed as busy after all of its tries.
 TEST(Win32Clipboard, AProgramOpeningTheClipboardEveryFewMillisecondsNeverKeepsItBusy) {
   Win32Clipboard clipboard(GetModuleHandleW(nullptr));
-  std::atomic<bool> stop{false};
-  std::thread opener([&] {
-    while (!stop) {
-      if (OpenClipboard(nullptr)) {
-        Sleep(1);
-        CloseClipboard();
-      }
-      Sleep(2);
-    }
-  });
+  const WindowlessOpener opener;
   int busy = 0;
   int inARow = 0;
   int mostInARow = 0;
@@ -247,8 +239,6 @@ TEST(Win32Clipboard, AProgramOpeningTheClipboardEveryFewMillisecondsNeverKeepsIt
     inARow = found ? inARow + 1 : 0;
     mostInARow = std::max(mostInARow, inARow);
   }
-  stop = true;
-  opener.join();
   EXPECT_LE(mostInARow, 1) << busy << " of 40 tries found the clipboard busy";
 }
 
