@@ -18,7 +18,6 @@ export XDG_CONFIG_HOME=$work/config LC_ALL=C.UTF-8
 unset XDG_SESSION_TYPE QT_QPA_PLATFORM WAYLAND_DISPLAY
 start_x11_session 1280x1024 || exit 1
 start_wayland_session || exit 1
-readonly kCaption="Zumaro 100 Pelmira 2002"
 # The shortcut's id for the default key, Super+Shift+K.
 readonly kId="kill SHIFT+LOGO+k"
 
@@ -66,12 +65,6 @@ await_calls() {
 press() {
   gdbus call --session -d org.freedesktop.portal.Desktop -o /fake -m org.zumaro.FakePortal.Press "$kId" "$1" \
     >/dev/null
-}
-start_zumaro() {
-  "$zumaro" >"$work/zumaro.log" 2>&1 &
-  zumaro_pid=$!
-  started_pids+=("$zumaro_pid")
-  window=$(await_window "$kCaption" 10)
 }
 end_pid() {
   kill "$1"

@@ -38,40 +38,19 @@ work=$(mktemp -d)
 source "$here/checks.sh"
 source "$here/x11_session.sh"
 source "$here/wayland_session.sh"
-trap 'end_started; rm -rf "$work"' EXIT
+trap 'end_started; end_wayland_session 2>/dev/null; rm -rf "$work"' EXIT
 
 # KWin keeps the keys it gives out (kglobalshortcutsrc) beside zumaro's PELMIRA.conf, under
-# XDG_CONFIG_HOME; both are the test's own, as are HOME and the runtime folder.
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime LC_ALL=C.UTF-8
+# XDG_CONFIG_HOME; both are the test's own, as are HOME and the runtime folder KWin's session
+# makes.
+export HOME=$work/home XDG_CONFIG_HOME=$work/config LC_ALL=C.UTF-8
 export XDG_CURRENT_DESKTOP=KDE
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset XDG_SESSION_TYPE QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
-readonly kCaption="Zumaro 100 Pelmira 2002"
 # Linux key codes.
 readonly kLeftMeta=125 kLeftShift=42 kJ=36 kK=37
 
-# KWin as in wayland_session.sh, with the fake input its tests use. A copy of KWin is run, since
-# the file capability the package gives it keeps it from starting in a container.
-cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
-printf '#!/bin/sh\necho $$ "$DISPLAY" >"%s/kwin_display"\nexec sleep 3600\n' "$work" >"$work/kwin_client"
-chmod +x "$work/kwin_client"
-KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$work/kwin_wayland" --virtual --xwayland --socket zumaro-portal \
-  --width 1280 --height 1024 "$work/kwin_client" >"$work/kwin.log" 2>&1 &
-started_pids+=($!)
-client=
-display=
-for _ in $(seq 200); do
-  read -r client display 2>/dev/null <"$work/kwin_display" && break
-  sleep 0.05
-done
-if [ -z "$display" ]; then
-  echo "KWin did not start:" >&2
-  cat "$work/kwin.log" >&2
-  exit 1
-fi
-started_pids+=("$client")
-export WAYLAND_DISPLAY=zumaro-portal DISPLAY=$display
+start_kwin_session --on-session-bus || exit 1
 
 has_owner() {
   gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner "$1" \
@@ -85,12 +64,6 @@ started_pids+=($!)
 check "the portal starts" "(true,)" "$(await_output "(true,)" 20 has_owner org.freedesktop.portal.Desktop)"
 
 press() { "$kwin_keys" "$@"; }
-start_zumaro() {
-  "$zumaro" >"$work/zumaro.log" 2>&1 &
-  zumaro_pid=$!
-  started_pids+=("$zumaro_pid")
-  window=$(await_window "$kCaption" 10)
-}
 close_zumaro() {
   kill "$zumaro_pid"
   wait "$zumaro_pid" 2>/dev/null

@@ -14,7 +14,6 @@ mkdir -p "$artifacts"
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime LC_ALL=C.UTF-8
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
-readonly kCaption="Zumaro 100 Pelmira 2002"
 readonly kRefusalTitle="DESOLE JE N'AI RIEN A TRAITER, CHER MAITRE ADORE"
 
 start_x11_session 1280x1024 || exit 1
@@ -27,13 +26,6 @@ for display in "" ":404"; do
   status=$?
   check "no display ('$display') is said, exit 1" "1 yes" "$status $(grep -q '^zumaro: .*display' <<<"$message" && echo yes)"
 done
-
-start_zumaro() {
-  "$zumaro" >>"$work/zumaro.log" 2>&1 &
-  zumaro_pid=$!
-  started_pids+=("$zumaro_pid")
-  window=$(await_window "$kCaption" 10)
-}
 
 close_zumaro() {
   wmctrl -i -c "$window"

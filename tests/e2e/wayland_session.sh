@@ -27,7 +27,11 @@ start_wayland_session() {
 
 # KWin, as KDE Plasma runs it, with an XWayland of its own: also sets DISPLAY. A copy of KWin
 # is run, since the file capability the package gives it keeps it from starting in a container.
-start_kwin_session() {
+# With --on-session-bus, KWin keeps its global shortcuts on the session bus, for a desktop
+# portal there, and lets a test type keys through its fake input; else it stays off that bus.
+start_kwin_session() {  # start_kwin_session [--on-session-bus]
+  local bus=(-u DBUS_SESSION_BUS_ADDRESS)
+  [ "${1:-}" = --on-session-bus ] && bus=(KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)
   wayland_runtime=$(mktemp -d /tmp/zumaro-wayland.XXXXXX)
   chmod 700 "$wayland_runtime"
   cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
@@ -37,7 +41,7 @@ echo $$ "$DISPLAY" >"%s/kwin_display"
 exec sleep 3600
 ' "$work" >"$work/kwin_client"
   chmod +x "$work/kwin_client"
-  env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$wayland_runtime" "$work/kwin_wayland" --virtual --xwayland \
+  env "${bus[@]}" XDG_RUNTIME_DIR="$wayland_runtime" "$work/kwin_wayland" --virtual --xwayland \
     --socket zumaro-kwin --width 1280 --height 1024 "$work/kwin_client" >"$work/kwin.log" 2>&1 &
   compositor_pid=$!
   started_pids+=("$compositor_pid")

@@ -11,7 +11,6 @@ work=$(mktemp -d)
 source "$here/checks.sh"
 source "$here/wine_session.sh"
 start_wine_session || exit 1
-readonly kCaption="Zumaro 100 Pelmira 2002"
 readonly kKey='HKCU\Software\PELMIRA\ZUMARO'
 readonly kStored="855 1545 4800 3600"  # LEFT TOP WIDTH HEIGHT
 

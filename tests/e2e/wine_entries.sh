@@ -12,7 +12,6 @@ work=$(mktemp -d)
 source "$here/checks.sh"
 source "$here/wine_session.sh"
 start_wine_session || exit 1
-readonly kCaption="Zumaro 100 Pelmira 2002"
 
 echo "== Zumaro.exe's entries, driven by other programs"
 (cd "$build" && "$wine" tests/drive_entries.exe 'src\Zumaro.exe') >"$work/drive.log" 2>&1

@@ -14,17 +14,9 @@ trap 'end_started; rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime LC_ALL=C.UTF-8
 mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
 unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
-readonly kCaption="Zumaro 100 Pelmira 2002"
 readonly kRefusalTitle="DESOLE JE N'AI RIEN A TRAITER, CHER MAITRE ADORE"
 
 start_x11_session 1280x1024 || exit 1
-
-start_zumaro() {  # start_zumaro [ARGUMENT]: a first start, which stays
-  "$zumaro" "$@" >>"$work/zumaro.log" 2>&1 &
-  zumaro_pid=$!
-  started_pids+=("$zumaro_pid")
-  window=$(await_window "$kCaption" 10)
-}
 
 close_zumaro() {  # ends with zumaro's status, or 124 when it had to be ended
   wmctrl -i -c "$window"

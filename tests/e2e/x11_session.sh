@@ -90,3 +90,13 @@ frame_geometry() {
 # Waits up to $3 seconds for window $1's frame to stand at $2 ("left top width height"): the
 # window manager frames a new window, then the program moves it into place. Prints where it is.
 await_frame_geometry() { await_output "$2" "$3" frame_geometry "$1"; }
+
+# Zumaro's window on the display: the program at $zumaro started in the background with the
+# arguments given, its output added to $work/zumaro.log; sets zumaro_pid, and window once it shows.
+readonly kCaption="Zumaro 100 Pelmira 2002"
+start_zumaro() {
+  "$zumaro" "$@" >>"$work/zumaro.log" 2>&1 &
+  zumaro_pid=$!
+  started_pids+=("$zumaro_pid")
+  window=$(await_window "$kCaption" 10)
+}
