@@ -12,6 +12,7 @@ work=$(mktemp -d)
 source "$here/checks.sh"
 source "$here/x11_session.sh"
 source "$here/wayland_session.sh"
+source "$here/private_bus.sh"
 trap 'end_started; end_wayland_session 2>/dev/null; rm -rf "$work"' EXIT
 
 export XDG_CONFIG_HOME=$work/config LC_ALL=C.UTF-8
@@ -21,31 +22,9 @@ start_wayland_session || exit 1
 # The shortcut's id for the default key, Super+Shift+K.
 readonly kId="kill SHIFT+LOGO+k"
 
-# A bus that starts no service itself: the portal on it is the fake, started here.
-cat >"$work/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$work</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=3 3>"$work/bus_address" 2>"$work/bus.log" &
-started_pids+=($!)
-await_output yes 10 bash -c "[ -s '$work/bus_address' ] && echo yes" >/dev/null
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus_address")
-export DBUS_SESSION_BUS_ADDRESS
+# The portal on the bus is the fake, started here.
+start_private_bus || exit 1
 
-has_owner() {
-  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner "$1" \
-    2>/dev/null
-}
 start_portal() {  # start_portal ARGUMENTS OF portal_fake.py...
   : >"$work/calls"
   /usr/bin/python3 "$here/portal_fake.py" "$work/calls" "$@" >"$work/portal.log" 2>&1 &

@@ -5,30 +5,6 @@
 # its fake input, and KWin takes them before any window has them; wl-copy and wl-paste are the
 # other programs. Usage: portal_shortcut.sh ZUMARO KWIN_KEYS XDG_DESKTOP_PORTAL XDG_DESKTOP_PORTAL_KDE
 set -u
-if [ -z "${ZUMARO_PORTAL_BUS:-}" ]; then
-  # A bus that starts no service itself: every program on it is started here, and ended by its id.
-  bus_dir=$(mktemp -d)
-  mkdir "$bus_dir/services"
-  cat >"$bus_dir/bus.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$bus_dir</listen>
-  <auth>EXTERNAL</auth>
-  <servicedir>$bus_dir/services</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-  ZUMARO_PORTAL_BUS=1 dbus-run-session --config-file="$bus_dir/bus.conf" -- bash "$0" "$@"
-  status=$?
-  rm -rf "$bus_dir"
-  exit $status
-fi
 zumaro=$1
 kwin_keys=$2
 xdg_desktop_portal=$3
@@ -38,6 +14,7 @@ work=$(mktemp -d)
 source "$here/checks.sh"
 source "$here/x11_session.sh"
 source "$here/wayland_session.sh"
+source "$here/private_bus.sh"
 trap 'end_started; end_wayland_session 2>/dev/null; rm -rf "$work"' EXIT
 
 # KWin keeps the keys it gives out (kglobalshortcutsrc) beside zumaro's PELMIRA.conf, under
@@ -50,12 +27,9 @@ unset XDG_SESSION_TYPE QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
 # Linux key codes.
 readonly kLeftMeta=125 kLeftShift=42 kJ=36 kK=37
 
+start_private_bus || exit 1
 start_kwin_session --on-session-bus || exit 1
 
-has_owner() {
-  gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus -m org.freedesktop.DBus.NameHasOwner "$1" \
-    2>/dev/null
-}
 QT_QPA_PLATFORM=wayland "$xdg_desktop_portal_kde" >"$work/portal-kde.log" 2>&1 &
 started_pids+=($!)
 check "the portal's KDE back end starts" "(true,)" "$(await_output "(true,)" 20 has_owner org.freedesktop.impl.portal.desktop.kde)"
