@@ -47,8 +47,9 @@ Form1Events::Form1Events(ClipboardAdapter& clipboard, Form& form, FormFrame& fra
 
 void Form1Events::load() {
   cycle_.tick();
-  const double dpi = frame_.dotsPerInch();
-  frame_.setOuterRect(BringOntoScreen(PixelsFromPlacement(readPlacement(), dpi), frame_.workAreas()));
+  // In pixels of the screen it was stored from, which may have another scale than the window's.
+  const PixelRect stored = PixelsOnMonitors(readPlacement(), frame_.monitors(), frame_.dotsPerInch());
+  frame_.setOuterRect(BringOntoScreen(stored, frame_.workAreas()));
 }
 
 Placement Form1Events::readPlacement() {

@@ -21,6 +21,8 @@ class FormFrame {
   virtual std::vector<PixelRect> workAreas() const = 0;
   // Logical dots per inch of the window's screen: what one twip is in pixels.
   virtual double dotsPerInch() const = 0;
+  // Every screen with its own logical dots per inch, the primary first.
+  virtual std::vector<Monitor> monitors() const = 0;
 
   virtual void setText1Rect(const PixelRect& rect) = 0;
   // Puts the window above all other windows, without moving, sizing or activating it.

@@ -19,6 +19,7 @@ class FakeFrame : public FormFrame {
   PixelRect outer{1, 2, 3, 4};
   std::vector<PixelRect> screens{{0, 0, 1280, 1024}};
   double dpi = 96;
+  std::vector<Monitor> displays;
   PixelRect text1;
   int onTopRequests = 0;
   std::optional<std::u16string> date = u"19/05/2002 15:54:19";
@@ -27,6 +28,7 @@ class FakeFrame : public FormFrame {
   void setOuterRect(const PixelRect& rect) override { outer = rect; }
   std::vector<PixelRect> workAreas() const override { return screens; }
   double dotsPerInch() const override { return dpi; }
+  std::vector<Monitor> monitors() const override { return displays; }
   void setText1Rect(const PixelRect& rect) override { text1 = rect; }
   void stayOnTop() override { ++onTopRequests; }
   std::optional<std::u16string> executableDate() const override { return date; }
@@ -70,6 +72,29 @@ TEST_F(Form1EventsTest, LoadRestoresThePlacementAndFallsBackOnBadValues) {
   store.values = {{"TOP", "855"}, {"LEFT", "60000"}};  // on a monitor that is gone
   events.load();
   EXPECT_EQ(frame.outer, (PixelRect{1280 - 167, 57, 167, 167}));
+}
+
+// Twips stored from a monitor at 150 % are read at 150 %, and a window on the primary at 100 %
+// at 100 %, whichever monitor the window is made on: never a pixel off.
+TEST_F(Form1EventsTest, LoadReadsThePlacementAtTheScaleOfTheMonitorItWasStoredFrom) {
+  frame.displays = {{{0, 0, 1920, 1080}, 96}, {{1920, 0, 2880, 1620}, 144}};
+  frame.screens = {{0, 0, 1920, 1040}, {1920, 0, 2880, 1580}};
+  struct Case {
+    double windowDpi;
+    Placement stored;
+    PixelRect expected;
+  };
+  for (const Case& c : {Case{96, {1001, 30011, 4801, 3599}, {3001, 100, 480, 360}},
+                        Case{144, {1001, 30011, 4801, 3599}, {3001, 100, 480, 360}},
+                        Case{144, {855, 1545, 4800, 3600}, {103, 57, 320, 240}}}) {
+    frame.dpi = c.windowDpi;
+    store.values = {{"TOP", std::to_string(c.stored.top)},
+                    {"LEFT", std::to_string(c.stored.left)},
+                    {"WIDTH", std::to_string(c.stored.width)},
+                    {"HEIGHT", std::to_string(c.stored.height)}};
+    events.load();
+    EXPECT_EQ(frame.outer, c.expected) << "made at " << c.windowDpi << " dpi, stored left " << c.stored.left;
+  }
 }
 
 TEST_F(Form1EventsTest, AScreenThatShrinksUnderTheWindowBringsItBack) {

@@ -189,6 +189,16 @@ double Form1::dotsPerInch() const {
   return shown != nullptr ? shown->logicalDotsPerInch() : 96.0;
 }
 
+std::vector<Monitor> Form1::monitors() const {
+  std::vector<Monitor> monitors;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary != nullptr) monitors.push_back({ToPixelRect(primary->geometry()), primary->logicalDotsPerInch()});
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (screen != primary) monitors.push_back({ToPixelRect(screen->geometry()), screen->logicalDotsPerInch()});
+  }
+  return monitors;
+}
+
 void Form1::setText1Rect(const PixelRect& rect) {
   // A tall title bar or menu bar leaves less than the margins allow: Text1 stays inside.
   const QSize client = centralWidget()->size();

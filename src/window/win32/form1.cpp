@@ -347,7 +347,8 @@ PixelRect Form1::outerRect() const {
 }
 
 void Form1::setOuterRect(const PixelRect& outer) {
-  // The rectangle is in pixels at dotsPerInch(), the dpi of the monitor the window is on now.
+  // The rectangle is in pixels at dotsPerInch(), the dpi of the monitor the window is on now; a
+  // stored place, in pixels of the monitor it lands on.
   const std::vector<Monitor> monitors = Monitors();
   const auto dpiOf = [&](const PixelRect& rect) {
     const std::optional<Monitor> monitor = MonitorOf(rect, monitors);
@@ -355,8 +356,7 @@ void Form1::setOuterRect(const PixelRect& outer) {
   };
   PixelRect target = outer;
   if (placingStored_) {
-    // Stored at the dpi of the monitor the window was on, which may be another one's.
-    target = BringOntoScreen(PixelsOnMonitors(PlacementFromPixels(outer, dpi_), monitors, dpi_), workAreas());
+    // Already in pixels of the monitor it lands on, whose dpi may not be the window's yet.
     sizeTwips_ = SizeTwipsFromPixels(target, dpiOf(target));
   } else {
     const PixelRect current = outerRect();
@@ -385,6 +385,8 @@ std::vector<PixelRect> Form1::workAreas() const {
 }
 
 double Form1::dotsPerInch() const { return dpi_; }
+
+std::vector<Monitor> Form1::monitors() const { return Monitors(); }
 
 void Form1::setText1Rect(const PixelRect& rect) {
   // A tall title bar or menu bar leaves less than the margins allow: Text1 stays inside, or its

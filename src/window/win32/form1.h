@@ -67,6 +67,7 @@ class Form1 : public Form, public FormFrame {
   void setOuterRect(const PixelRect& outer) override;
   std::vector<PixelRect> workAreas() const override;
   double dotsPerInch() const override;
+  std::vector<Monitor> monitors() const override;
   void setText1Rect(const PixelRect& rect) override;
   void stayOnTop() override;
   std::optional<std::u16string> executableDate() const override;
