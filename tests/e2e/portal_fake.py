@@ -4,10 +4,11 @@
 # ListShortcuts tells the keys the desktop's settings hold for the program, and BindShortcuts
 # gives keys to the shortcuts it does not know yet, or refuses.
 #
-# portal_fake.py LOG [--listed ID=DESCRIPTION]... [--refuse]
-#   LOG          each method called is written there, one a line
-#   --listed     a shortcut the settings already hold, with its key's description (empty: none)
-#   --refuse     BindShortcuts answers 2, as a portal that failed
+# portal_fake.py LOG [--listed ID=DESCRIPTION]... [--refuse] [--version-error NAME]
+#   LOG              each method called is written there, one a line
+#   --listed         a shortcut the settings already hold, with its key's description (empty: none)
+#   --refuse         BindShortcuts answers 2, as a portal that failed
+#   --version-error  the question for the interface's version fails with the D-Bus error NAME
 #
 # The test presses a key with Press(ID, RELEASE) on /fake, interface org.zumaro.FakePortal: the
 # portal emits Activated for that shortcut of the latest session, then Deactivated if RELEASE;
@@ -28,6 +29,7 @@ SHORTCUTS = "a(sa{sv})"
 log_path = sys.argv[1]
 listed = {}
 refuse = False
+version_error = None
 arguments = iter(sys.argv[2:])
 for argument in arguments:
     if argument == "--listed":
@@ -35,6 +37,8 @@ for argument in arguments:
         listed[shortcut_id] = description
     elif argument == "--refuse":
         refuse = True
+    elif argument == "--version-error":
+        version_error = next(arguments)
     else:
         sys.exit("portal_fake.py: unknown argument " + argument)
 
@@ -87,6 +91,8 @@ sessions = []
 class Portal(dbus.service.Object):
     @dbus.service.method("org.freedesktop.DBus.Properties", in_signature="ss", out_signature="v")
     def Get(self, interface, name):
+        if version_error is not None:
+            raise dbus.exceptions.DBusException("the fake portal fails", name=version_error)
         if interface == PORTAL and name == "version":
             return dbus.UInt32(1, variant_level=1)
         raise dbus.exceptions.DBusException("no property " + name, name="org.freedesktop.DBus.Error.InvalidArgs")

@@ -93,6 +93,7 @@ box_case() {  # box_case NAME WHAT_STANDARD_ERROR_SAYS ARGUMENTS OF portal_fake.
   local name=$1 said=$2 box
   shift 2
   start_portal "$@"
+  : >"$work/zumaro.log"
   start_zumaro
   box=$(await_window Zumaro 10)
   check "$name: a box" yes "$([ -n "$box" ] && echo yes)"
@@ -105,5 +106,19 @@ box_case() {  # box_case NAME WHAT_STANDARD_ERROR_SAYS ARGUMENTS OF portal_fake.
 }
 box_case "listed without a key" "the shortcut Meta+Shift+K is not available" --listed "$kId="
 box_case "BindShortcuts refused" "the desktop portal refused the shortcut Meta+Shift+K: BindShortcuts: 2" --refuse
+box_case "a portal failing to answer" "the desktop portal refused the shortcut Meta+Shift+K: version: the fake portal fails" \
+  --version-error org.freedesktop.DBus.Error.NoReply
+
+# A portal without global shortcuts leaves the key to the desktop's settings, said on standard
+# error only: no box at every start.
+start_portal --version-error org.freedesktop.DBus.Error.InvalidArgs
+: >"$work/zumaro.log"
+start_zumaro
+sleep 2
+check "a portal without global shortcuts: no box" 0 "$(count_windows Zumaro)"
+grep -qF "no desktop portal for global shortcuts" "$work/zumaro.log"
+check "and standard error says how to bind the key" 0 "$?"
+end_pid "$zumaro_pid"
+end_pid "$portal_pid"
 
 checks_summary

@@ -2,6 +2,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
@@ -32,6 +33,23 @@ const QString kDescription = QStringLiteral("Kill / Unkill");
 // last one is the keyboard repeating a key held down: longer than the delay before the first
 // repeat, 500 ms on GNOME, 600 ms on KDE Plasma, 660 ms on X11.
 constexpr qint64 kRepeatGapMs = 700;
+
+// Whether an error of the version's question says there is no portal with global shortcuts to
+// be had: none on the bus, none that could be started, or one without the interface. Any other
+// error, a portal too slow to answer among them, leaves the key dead and is told.
+bool MeansNoPortal(const QDBusError& error) {
+  switch (error.type()) {
+    case QDBusError::ServiceUnknown:
+    case QDBusError::UnknownObject:
+    case QDBusError::UnknownInterface:
+    case QDBusError::UnknownMethod:
+    case QDBusError::UnknownProperty:
+    case QDBusError::InvalidArgs:
+      return true;
+    default:
+      return error.name().startsWith(QStringLiteral("org.freedesktop.DBus.Error.Spawn."));
+  }
+}
 
 QDBusMessage PortalCall(const QString& interface, const QString& method) {
   return QDBusMessage::createMethodCall(kService, kPath, interface, method);
@@ -92,7 +110,11 @@ void PortalGlobalShortcut::start() {
     finished->deleteLater();
     const QDBusPendingReply<QDBusVariant> version = *finished;
     if (version.isError()) {
-      answer(Answer::Absent, version.error().message());
+      if (MeansNoPortal(version.error())) {
+        answer(Answer::Absent, version.error().message());
+      } else {
+        answer(Answer::Refused, QStringLiteral("version: ") + version.error().message());
+      }
       return;
     }
     step_ = Step::Opening;
