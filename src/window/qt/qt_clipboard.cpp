@@ -1,5 +1,8 @@
 #include "window/qt/qt_clipboard.h"
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -24,6 +27,12 @@ std::string_view BytesOf(const QByteArray& data) { return {data.constData(), sta
 QtClipboard::QtClipboard(x11::X11ClipboardReader* reader, x11::X11SelectionWatch* selection)
     : reader_(reader), selection_(selection) {
   QObject::connect(&SystemClipboard(), &QClipboard::dataChanged, &connections_, [this] { noticed(); });
+  const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 != nullptr && x11->connection() != nullptr) {
+    const xcb_setup_t* setup = xcb_get_setup(x11->connection());
+    ownIdBase_ = setup->resource_id_base;
+    ownIdMask_ = setup->resource_id_mask;
+  }
 }
 
 std::uint64_t QtClipboard::sequence() { return changes_ + (selection_ != nullptr ? selection_->changes() : 0); }
@@ -41,7 +50,12 @@ void QtClipboard::noticed() {
 }
 
 bool QtClipboard::ownsClipboard() const {
-  return SystemClipboard().ownsClipboard() && (selection_ == nullptr || selection_->owner() == ownWindow_);
+  if (!SystemClipboard().ownsClipboard()) return false;
+  if (selection_ == nullptr || ownIdMask_ == 0) return true;
+  // A window of Qt's own connection, whichever it is: no other program's copy, however close
+  // to the program's own write, is taken for it.
+  const xcb_window_t owner = selection_->owner();
+  return owner != XCB_NONE && (owner & ~ownIdMask_) == ownIdBase_;
 }
 
 void QtClipboard::watch(std::function<void()> changed) {
@@ -102,14 +116,9 @@ void QtClipboard::writeWith(std::u16string_view text, PreparedText& prepared, co
     data->setData(QString::fromStdString(format.name), QByteArray(format.bytes.data(), qsizetype(format.bytes.size())));
   }
   data->setData(kPlainText, static_cast<Utf8Bytes&>(prepared).bytes);
-  const std::uint64_t before = selection_ != nullptr ? selection_->changes() : 0;
   SystemClipboard().setMimeData(data, QClipboard::Clipboard);
-  if (selection_ != nullptr) {
-    selection_->changesNow();
-    // The first change of owner after the write is the write: another program's copy that
-    // follows at once is then not taken for it.
-    if (const std::optional<xcb_window_t> own = selection_->ownerAt(before + 1)) ownWindow_ = *own;
-  }
+  // Counted at once, with its owner: the write is then never told of as another program's copy.
+  if (selection_ != nullptr) selection_->changesNow();
   written_ = data;
   writtenText_.remember(text);
 }

@@ -79,12 +79,6 @@ void X11SelectionWatch::take(xcb_generic_event_t* event) {
   ++changes_;
   // XCB_NONE when the owner's window or program went away.
   owner_ = report->owner;
-  owners_[changes_ % kOwnersKept] = owner_;
-}
-
-std::optional<xcb_window_t> X11SelectionWatch::ownerAt(std::uint64_t change) const {
-  if (change == 0 || change > changes_ || changes_ - change >= kOwnersKept) return std::nullopt;
-  return owners_[change % kOwnersKept];
 }
 
 }  // namespace zumaro::x11

@@ -2,10 +2,8 @@
 
 #include <xcb/xcb.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 namespace zumaro::x11 {
 
@@ -28,15 +26,11 @@ class X11SelectionWatch {
   std::uint64_t changesNow();
   // The clipboard's owner as of the last count; XCB_NONE when nobody owns it.
   xcb_window_t owner() const { return owner_; }
-  // The owner the change numbered `change` (1 for the first) named, while it is among the last
-  // kOwnersKept changes counted.
-  std::optional<xcb_window_t> ownerAt(std::uint64_t change) const;
 
  private:
   // Reports taken in one count at most: a program taking the clipboard over and over again
   // does not hold up the window; what is left is counted next time.
   static constexpr int kMostReportsAtOnce = 4096;
-  static constexpr std::uint64_t kOwnersKept = 64;
 
   X11SelectionWatch(xcb_connection_t* connection, xcb_atom_t clipboard, std::uint8_t firstEvent, xcb_window_t owner);
   void take(xcb_generic_event_t* event);
@@ -46,7 +40,6 @@ class X11SelectionWatch {
   std::uint8_t selectionNotify_;
   std::uint64_t changes_ = 0;
   xcb_window_t owner_;
-  std::array<xcb_window_t, kOwnersKept> owners_{};
 };
 
 }  // namespace zumaro::x11
