@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,24 +30,33 @@ constexpr DWORD kKeepOpenPauseMs = 100;
 
 // One try is a short burst of openings: a program that opens the clipboard every few
 // milliseconds, woken by the same timer as the window's retries, would otherwise be found
-// holding it at every one of them.
-constexpr int kOpeningsPerTry = 12;
+// holding it at every one of them. Between openings the thread yields, and every fourth time
+// sleeps a tick: 1 ms under Wine, up to 15.6 ms on Windows; the burst ends after kBurstMs.
+constexpr LONGLONG kBurstMs = 10;
 
-// False with the last opening's error for GetLastError().
-bool OpenSoon(HWND owner) {
+// Nothing when the clipboard was opened; else the last opening's error.
+std::optional<DWORD> OpenSoon(HWND owner) {
+  LARGE_INTEGER frequency{};
+  LARGE_INTEGER start{};
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&start);
   for (int opening = 1;; ++opening) {
-    if (OpenClipboard(owner)) return true;
-    if (opening == kOpeningsPerTry) return false;
-    Sleep(opening <= 4 ? 0 : 1);
+    if (OpenClipboard(owner)) return std::nullopt;
+    const DWORD error = GetLastError();
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    if ((now.QuadPart - start.QuadPart) * 1000 >= kBurstMs * frequency.QuadPart) return error;
+    Sleep(opening % 4 == 0 ? 1 : 0);
   }
 }
 
 class OpenClipboardScope {
  public:
   explicit OpenClipboardScope(HWND owner, int tries = 1) {
-    for (int tried = 1; !OpenSoon(owner); ++tried) {
-      const DWORD error = GetLastError();
-      if (tried >= tries) throw ClipboardBusy(SystemErrorText(error));
+    for (int tried = 1;; ++tried) {
+      const std::optional<DWORD> error = OpenSoon(owner);
+      if (!error) return;
+      if (tried >= tries) throw ClipboardBusy(SystemErrorText(*error));
       Sleep(kKeepOpenPauseMs);
     }
   }
