@@ -1,8 +1,5 @@
 #include "window/qt/qt_clipboard.h"
 
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
-
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -12,6 +9,7 @@
 #include "window/qt/qt_text.h"
 #include "window/text_formats.h"
 #include "window/utf8_text.h"
+#include "window/x11/x11_window_state.h"
 
 namespace zumaro::qt {
 namespace {
@@ -27,12 +25,6 @@ std::string_view BytesOf(const QByteArray& data) { return {data.constData(), sta
 QtClipboard::QtClipboard(x11::X11ClipboardReader* reader, x11::X11SelectionWatch* selection)
     : reader_(reader), selection_(selection) {
   QObject::connect(&SystemClipboard(), &QClipboard::dataChanged, &connections_, [this] { noticed(); });
-  const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 != nullptr && x11->connection() != nullptr) {
-    const xcb_setup_t* setup = xcb_get_setup(x11->connection());
-    ownIdBase_ = setup->resource_id_base;
-    ownIdMask_ = setup->resource_id_mask;
-  }
 }
 
 std::uint64_t QtClipboard::sequence() { return changes_ + (selection_ != nullptr ? selection_->changes() : 0); }
@@ -51,11 +43,10 @@ void QtClipboard::noticed() {
 
 bool QtClipboard::ownsClipboard() const {
   if (!SystemClipboard().ownsClipboard()) return false;
-  if (selection_ == nullptr || ownIdMask_ == 0) return true;
+  if (selection_ == nullptr) return true;
   // A window of Qt's own connection, whichever it is: no other program's copy, however close
   // to the program's own write, is taken for it.
-  const xcb_window_t owner = selection_->owner();
-  return owner != XCB_NONE && (owner & ~ownIdMask_) == ownIdBase_;
+  return x11::MadeByThisProgram(selection_->owner()).value_or(true);
 }
 
 void QtClipboard::watch(std::function<void()> changed) {

@@ -41,10 +41,6 @@ class QtClipboard : public ClipboardAdapter {
   x11::X11SelectionWatch* selection_;
   // The watch's count when Qt last told of a change, so that one change is not counted twice.
   std::uint64_t countedByWatch_ = 0;
-  // The ids the server gives the windows of Qt's own connection: an id is the program's when
-  // its bits outside the mask are the base.
-  std::uint32_t ownIdBase_ = 0;
-  std::uint32_t ownIdMask_ = 0;
   // What the program put on the clipboard last, to know it again there.
   const QMimeData* written_ = nullptr;
   WrittenText writtenText_;
