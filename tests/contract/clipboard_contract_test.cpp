@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/data_control_paste.h"
 #include "window/clipboard_adapter.h"
 #include "window/qt/qt_clipboard.h"
 #include "window/qt/qt_worker.h"
@@ -205,6 +206,25 @@ TYPED_TEST(LinuxClipboardContract, WhatIsWrittenIsOfferedUnderUtf8NamesOnly) {
     EXPECT_TRUE(format.name.starts_with("text/plain") || format.name == "UTF8_STRING")
         << format.name << ": plain UTF-8 text only";
   }
+}
+
+// What only the Wayland clipboard does: the compositor passes a paste on to the source it was
+// asked of, which may already have been replaced by the time it arrives.
+template <typename Session>
+class WaylandClipboardContract : public testing::ClipboardContract<Session> {};
+TYPED_TEST_SUITE(WaylandClipboardContract, ::testing::Types<WaylandSession>, testing::HarnessNames);
+
+TYPED_TEST(WaylandClipboardContract, APasteAskedForJustBeforeAWriteGetsTheTextItAskedFor) {
+  const std::u16string before = u"Élève à Noël";
+  const std::u16string after = u"Eleve a Noel";
+  this->adapter().write(before, *this->adapter().preparer()(before));
+  testing::DataControlPaste paste;
+  ASSERT_TRUE(paste.ask("text/plain;charset=utf-8"));
+  // The request is on its way to the program when it writes again.
+  this->adapter().write(after, *this->adapter().preparer()(after));
+  EXPECT_TRUE(this->harness().await([&] { return paste.read(); })) << "the paste never ended";
+  EXPECT_EQ(paste.bytes(), WaylandSession::TextBytes(before));
+  EXPECT_EQ(this->harness().paste("text/plain;charset=utf-8"), WaylandSession::TextBytes(after));
 }
 
 }  // namespace

@@ -88,19 +88,36 @@ class DataControlOf final : public DataControl {
     if (selection_) P::Receive(selection_->proxy.get(), mimeType.c_str(), fd);
   }
 
-  bool offer(const std::vector<std::string>& mimeTypes) override {
+  bool offer(std::uint64_t id, const std::vector<std::string>& mimeTypes) override {
     Source source(P::CreateDataSource(manager_.get()));
     if (!source) return false;
     P::AddSourceListener(source.get(), &kSourceListener, this);
     for (const std::string& mimeType : mimeTypes) P::OfferType(source.get(), mimeType.c_str());
     P::SetSelection(device_.get(), source.get());
-    // The previous source is destroyed once this one has taken its place.
-    source_ = std::move(source);
+    sources_.push_back({id, std::move(source)});
+    // A compositor that never cancels a source it replaced keeps no more of them than this.
+    if (sources_.size() > kMostSources) retire(sources_.begin());
     return true;
   }
 
  private:
   using Source = Owned<typename P::Source, P::DestroySource>;
+  struct LiveSource {
+    std::uint64_t id;
+    Source proxy;
+  };
+  static constexpr std::size_t kMostSources = 8;
+
+  typename std::vector<LiveSource>::iterator find(typename P::Source* proxy) {
+    return std::find_if(sources_.begin(), sources_.end(),
+                        [proxy](const LiveSource& source) { return source.proxy.get() == proxy; });
+  }
+
+  void retire(typename std::vector<LiveSource>::iterator source) {
+    const std::uint64_t id = source->id;
+    sources_.erase(source);
+    events_.onSourceGone(id);
+  }
   // An offer the device told of, and the MIME types it has told of so far.
   struct Offering {
     Owned<typename P::Offer, P::DestroyOffer> proxy;
@@ -144,16 +161,17 @@ class DataControlOf final : public DataControl {
 
   static void OnFinished(void* self, typename P::Device*) { static_cast<DataControlOf*>(self)->events_.onFinished(); }
 
-  static void OnSend(void* self, typename P::Source* source, const char* mimeType, std::int32_t fd) {
+  static void OnSend(void* self, typename P::Source* proxy, const char* mimeType, std::int32_t fd) {
     UniqueFd owned(fd);
     auto& control = *static_cast<DataControlOf*>(self);
-    // Only the latest source is served: an earlier one was destroyed, and its events with it.
-    if (source == control.source_.get()) control.events_.onSend(mimeType, std::move(owned));
+    const auto source = control.find(proxy);
+    if (source != control.sources_.end()) control.events_.onSend(source->id, mimeType, std::move(owned));
   }
 
-  static void OnCancelled(void* self, typename P::Source* source) {
+  static void OnCancelled(void* self, typename P::Source* proxy) {
     auto& control = *static_cast<DataControlOf*>(self);
-    if (source == control.source_.get()) control.source_.reset();
+    const auto source = control.find(proxy);
+    if (source != control.sources_.end()) control.retire(source);
   }
 
   static constexpr typename P::DeviceListener kDeviceListener = {
@@ -172,7 +190,8 @@ class DataControlOf final : public DataControl {
   std::vector<std::unique_ptr<Offering>> introduced_;
   // The clipboard's offer; null when it is empty.
   std::unique_ptr<Offering> selection_;
-  Source source_;
+  // This program's sources not yet cancelled, the latest last.
+  std::vector<LiveSource> sources_;
 };
 
 template <typename P>

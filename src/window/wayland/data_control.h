@@ -31,8 +31,10 @@ class DataControlEvents {
  public:
   // The clipboard holds another offer, or nothing (DataControl::offered()).
   virtual void onSelection() = 0;
-  // A program asks for what this program put on the clipboard, as `mimeType`, through `fd`.
-  virtual void onSend(std::string_view mimeType, UniqueFd fd) = 0;
+  // A program asks for what this program offered as `source`, as `mimeType`, through `fd`.
+  virtual void onSend(std::uint64_t source, std::string_view mimeType, UniqueFd fd) = 0;
+  // No program will ask for what this program offered as `source` any more.
+  virtual void onSourceGone(std::uint64_t source) = 0;
   // The device is no longer valid: its seat went away.
   virtual void onFinished() = 0;
 
@@ -42,7 +44,7 @@ class DataControlEvents {
 
 // The clipboard's objects of one data-control protocol, each owned from the moment it exists
 // and destroyed through its own destroy request: the manager, the seat's device, the offers the
-// device tells of, and the source of what this program put on the clipboard.
+// device tells of, and the sources of what this program put on the clipboard.
 class DataControl {
  public:
   // Binds `global` and makes the device of `seat`, whose events go to `events`; nothing when
@@ -56,9 +58,10 @@ class DataControl {
   // Asks the clipboard's owner to write its content as `mimeType` into `fd`, of which the
   // compositor is sent a copy.
   virtual void receive(const std::string& mimeType, int fd) = 0;
-  // Puts on the clipboard a source of this program's, offering `mimeTypes`, in place of its
-  // previous one; false when the source cannot be made.
-  virtual bool offer(const std::vector<std::string>& mimeTypes) = 0;
+  // Puts on the clipboard a source of this program's, named `source` in the events, offering
+  // `mimeTypes`; false when the source cannot be made. A source replaced goes on serving the
+  // pastes asked of it before, until the compositor cancels it.
+  virtual bool offer(std::uint64_t source, const std::vector<std::string>& mimeTypes) = 0;
 };
 
 }  // namespace zumaro::wayland
