@@ -183,9 +183,27 @@ void PressKeys(std::vector<WORD> keys) {
   for (auto key = keys.rbegin(); key != keys.rend(); ++key) SendKey(*key, KEYEVENTF_KEYUP);
 }
 
+// Gives the focus to the other program until it stays there: under Wine the window manager's
+// word on an earlier activation (a window brought forward) may come after, and take it back.
 void FocusOther() {
-  SetForegroundWindow(other);
-  WaitFor([] { return GetForegroundWindow() == other; }, 2000);
+  int steady = 0;
+  WaitFor(
+      [&] {
+        if (GetForegroundWindow() != other) {
+          steady = 0;
+          SetForegroundWindow(other);
+          return false;
+        }
+        return ++steady > 25;
+      },
+      3000);
+}
+
+// The window that has the focus, by its title, for a check's failure.
+std::string ForegroundTitle() {
+  wchar_t title[128] = L"";
+  GetWindowTextW(GetForegroundWindow(), title, 128);
+  return Utf8(title);
 }
 
 class Zumaro {
@@ -309,7 +327,7 @@ void CheckLaterStarts(Zumaro& first, Zumaro& later) {
   const int killed = later.run(L"/kill");
   Check("/kill ends with status 0", killed == 0, std::to_string(killed));
   CheckEqual("/kill converts", L"Eleve a Noel", AwaitClipboard(L"Eleve a Noel", 3000));
-  Check("and leaves the focus where it was", GetForegroundWindow() == other);
+  Check("and leaves the focus where it was", GetForegroundWindow() == other, ForegroundTitle());
   later.run(L"--kill");
   CheckEqual("--kill again restores", L"Élève à Noël", AwaitClipboard(L"Élève à Noël", 3000));
   Check("still one window", CountZumaroWindows() == 1);

@@ -118,6 +118,7 @@ class DataControlOf final : public DataControl {
     sources_.erase(source);
     events_.onSourceGone(id);
   }
+
   // An offer the device told of, and the MIME types it has told of so far.
   struct Offering {
     Owned<typename P::Offer, P::DestroyOffer> proxy;
