@@ -174,7 +174,22 @@ std::optional<std::u16string> ConversionCycle::readNewText() {
   std::optional<std::u16string> text;
   if (clipboard_.hasText() && !clipboard_.isSecret()) text = clipboard_.text();
   watch_.seen = sequence;
+  // Unkill would put the older original over what the user copied since.
+  if (!form_.tag().empty() && isNewCopy(text)) letOriginalGo();
   return text;
+}
+
+bool ConversionCycle::isNewCopy(const std::optional<std::u16string>& text) {
+  if (text) return !converted_.is(*text);
+  // A secret or a picture is a copy; a clipboard emptied by its owner holds nothing to lose.
+  return clipboard_.hasText() || !clipboard_.formats().empty();
+}
+
+void ConversionCycle::letOriginalGo() {
+  form_.setTag({});
+  form_.setCommandCaption(texts::kCaptionKill);
+  kept_.reset();
+  converted_.forget();
 }
 
 void ConversionCycle::mirrorNewText() {
@@ -293,17 +308,16 @@ void ConversionCycle::writeJob(WriteJob& job) {
     // Unverified, the original stays saved too, with its formats: the next command writes it
     // again.
     if (write(job.original, *job.prepared, job.kept ? job.kept->formats : std::vector<FormatBytes>{})) {
-      form_.setTag({});
-      form_.setCommandCaption(texts::kCaptionKill);
       if (job.kept && job.kept->lost) {
         dueBox_ = DueBox{std::u16string(texts::kFormattingLost), MessageIcon::Information, texts::kApplicationTitle};
       }
-      kept_.reset();
+      letOriginalGo();
     }
     show(std::move(job.original));
     return;
   }
   write(job.folded, *job.prepared);
+  converted_.remember(job.folded);
   form_.setTag(std::move(job.original));
   kept_ = std::move(job.kept);
   form_.setCommandCaption(texts::kCaptionUnkill);

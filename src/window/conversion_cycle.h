@@ -11,6 +11,7 @@
 #include "window/modal_boxes.h"
 #include "window/scheduler.h"
 #include "window/worker.h"
+#include "window/written_text.h"
 
 namespace zumaro {
 
@@ -137,8 +138,13 @@ class ConversionCycle {
   // original saved whenever the write is not verified.
   bool write(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& beside = {});
   // The clipboard's text when it changed since it was last looked at and is neither missing
-  // nor a secret; the change is then seen.
+  // nor a secret; the change is then seen. Another program's copy lets the saved original go.
   std::optional<std::u16string> readNewText();
+  // True when a change holds what another program copied, rather than the converted text again
+  // (Zumaro's own write seen late, a clipboard manager taking it over) or nothing at all.
+  bool isNewCopy(const std::optional<std::u16string>& text);
+  // Ends a pending conversion: the next command converts.
+  void letOriginalGo();
   // Mirrors a text copied since the clipboard was last looked at, cut of its prefixes.
   void mirrorNewText();
   // Mirrors `text` into Text1, as far as it shows.
@@ -170,6 +176,8 @@ class ConversionCycle {
   Mirror mirror_;
   // The formats the saved original had beside its text, put back with it.
   std::shared_ptr<const KeptFormats> kept_;
+  // What the pending conversion wrote.
+  WrittenText converted_;
   BusyTries readTries_;
   BusyTries writeTries_;
   // Set while a step runs: a platform may report the cycle's own write meanwhile.

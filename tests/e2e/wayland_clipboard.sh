@@ -61,6 +61,12 @@ check "zumaro --kill ends with status 0" 0 "$?"
 check "and runs Unkill on the Wayland clipboard" "Ça coûte 3 × 4 €" "$(await_wayland_clipboard "Ça coûte 3 × 4 €" 3)"
 timeout 20 "$zumaro" --kill
 check "and Kill" "Ca coute 3 X 4 €" "$(await_wayland_clipboard "Ca coute 3 X 4 €" 3)"
+wl_copy "Second message, déjà écrit"
+timeout 20 "$zumaro" --kill
+check "a copy made after Kill is what --kill converts next" "Second message, deja ecrit" \
+  "$(await_wayland_clipboard "Second message, deja ecrit" 3)"
+timeout 20 "$zumaro" --kill
+check "and restores" "Second message, déjà écrit" "$(await_wayland_clipboard "Second message, déjà écrit" 3)"
 timeout 20 "$zumaro" >>"$work/second.log" 2>&1
 check "a second start ends with status 0" 0 "$?"
 check "and leaves one window" 1 "$(count_windows "Zumaro 100 Pelmira 2002")"

@@ -62,6 +62,18 @@ check "and the focus stays there" "$other" "$(xdotool getactivewindow)"
 xdotool key super+shift+k
 check "pressed again, it restores" "Élève à Noël" "$(await_clipboard "Élève à Noël" 3)"
 
+# A copy made after a conversion, without Unkill, is the one the key converts next.
+copy "Premier message à Noël"
+xdotool key super+shift+k
+check "the first message converts" "Premier message a Noel" "$(await_clipboard "Premier message a Noel" 3)"
+copy "Second message, déjà écrit"
+sleep 0.3
+xdotool key super+shift+k
+check "a copy made since is converted, not replaced by the first" "Second message, deja ecrit" \
+  "$(await_clipboard "Second message, deja ecrit" 3)"
+xdotool key super+shift+k
+check "and pressed again, it is restored" "Second message, déjà écrit" "$(await_clipboard "Second message, déjà écrit" 3)"
+
 # Whatever lock is on.
 for lock in Caps_Lock Num_Lock; do
   copy "Ça coûte 3 × 4 € ($lock)"
@@ -126,6 +138,13 @@ check "--kill ends with status 0" 0 "$?"
 check "--kill converts" "Noel commande" "$(await_clipboard "Noel commande" 3)"
 timeout 20 "$zumaro" --kill
 check "--kill again restores" "Noël commandé" "$(await_clipboard "Noël commandé" 3)"
+timeout 20 "$zumaro" --kill
+await_clipboard "Noel commande" 3 >/dev/null
+copy "Noël recopié"
+timeout 20 "$zumaro" --kill
+check "--kill right after another copy converts that copy" "Noel recopie" "$(await_clipboard "Noel recopie" 3)"
+timeout 20 "$zumaro" --kill
+check "and restores it" "Noël recopié" "$(await_clipboard "Noël recopié" 3)"
 check "still one window" 1 "$(count_windows "$kCaption")"
 
 # Another program on the socket: an unknown line is answered and ignored; a peer that sends
@@ -153,7 +172,7 @@ print(answer.decode() or "closed", end="")
 PEER
 }
 check "an unknown line is answered as unknown" "unknown" "$(peer 'b"tuer\n"' | tr -d '\n')"
-check "and does nothing" "Noël commandé" "$(paste)"
+check "and does nothing" "Noël recopié" "$(paste)"
 check "a peer that sends without end is cut off" closed "$(peer 'b"k" * 100000')"
 check "a peer that sends nothing is cut off" closed "$(peer 'b""')"
 check "the window goes on" yes "$(kill -0 "$zumaro_pid" 2>/dev/null && [ "$(count_windows "$kCaption")" = 1 ] && echo yes)"

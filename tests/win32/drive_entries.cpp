@@ -332,6 +332,16 @@ void CheckLaterStarts(Zumaro& first, Zumaro& later) {
   CheckEqual("--kill again restores", L"Élève à Noël", AwaitClipboard(L"Élève à Noël", 3000));
   Check("still one window", CountZumaroWindows() == 1);
 
+  // A copy made after a conversion, without Unkill, is the one /kill converts next.
+  later.run(L"/kill");
+  AwaitClipboard(L"Eleve a Noel", 3000);
+  SetClipboard(L"Second message, déjà écrit");
+  later.run(L"/kill");
+  CheckEqual("/kill right after another copy converts that copy", L"Second message, deja ecrit",
+             AwaitClipboard(L"Second message, deja ecrit", 3000));
+  later.run(L"/kill");
+  CheckEqual("and restores it", L"Second message, déjà écrit", AwaitClipboard(L"Second message, déjà écrit", 3000));
+
   // While a box is open, /kill is ignored as Alt+K is.
   PostMessageW(first.window, WM_COMMAND, zumaro::win32::kMnuMANUEL, 0);
   const HWND manual = AwaitBox(L"Zumaro", 3000);

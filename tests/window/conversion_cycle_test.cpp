@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "window/fakes.h"
 #include "window/texts.h"
 
@@ -197,6 +200,96 @@ TEST_F(ConversionCycleTest, KillRightAfterACopyConvertsThatCopy) {
   copy(u"Noël");  // no tick yet
   command();
   expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
+}
+
+// Kill, then another program copies: the next command converts that copy, never puts the older
+// original over it, whether the copy was looked at by a tick first or not.
+TEST_F(ConversionCycleTest, ACopyMadeWhileAConversionIsPendingIsConvertedNext) {
+  struct Case {
+    const char* name;
+    bool tickFirst;
+    std::map<std::string, std::string> formats;
+  };
+  for (const Case& c : {Case{"looked at by a tick", true, {}}, Case{"with no tick between", false, {}},
+                        Case{"with its formatting", true, {{"text/html", "<b>Second déjà</b>"}}}}) {
+    SCOPED_TRACE(c.name);
+    copy(u"Premier message à Noël");
+    tick();
+    command();
+    expectState(u"Premier message a Noel", u"Premier message a Noel", u"Premier message à Noël", u"Un&Kill");
+    copy(u"Second message, déjà écrit");
+    clipboard.formats = c.formats;
+    if (c.tickFirst) {
+      tick();
+      expectState(u"Second message, déjà écrit", u"Second message, déjà écrit", u"", u"&Kill");
+    }
+    command();
+    expectState(u"Second message, deja ecrit", u"Second message, deja ecrit", u"Second message, déjà écrit",
+                u"Un&Kill");
+    command();
+    expectState(u"Second message, déjà écrit", u"Second message, déjà écrit", u"", u"&Kill");
+    EXPECT_EQ(clipboard.formats, c.formats) << "Unkill gives back the new copy's formats, not the first's";
+  }
+  EXPECT_TRUE(form.boxes.empty());
+}
+
+// What the pending conversion wrote, seen again as a change (a clipboard manager taking it over,
+// or the write seen late) or a clipboard its owner emptied, is not a copy: Unkill still restores.
+// A picture, a password manager's copy or any other text is one: the command leaves it alone or
+// converts it.
+TEST_F(ConversionCycleTest, OnlyAnotherProgramsCopyEndsAPendingConversion) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeClipboard&)> change;
+    bool endsIt;
+    std::optional<std::u16string> afterCommand;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"the converted text taken over", [](FakeClipboard& c) { c.changed(); }, false, u"Noël", false},
+      {"the converted text taken over with formats",
+       [](FakeClipboard& c) {
+         c.formats = {{"text/html", "x"}};
+       },
+       false, u"Noël", false},
+      {"emptied", [](FakeClipboard& c) { c.content.reset(); }, false, u"Noël", false},
+      {"a picture",
+       [](FakeClipboard& c) {
+         c.content.reset();
+         c.formats = {{"image/png", "\x89PNG"}};
+       },
+       true, std::nullopt, true},
+      {"a secret",
+       [](FakeClipboard& c) {
+         c.content = u"motdepassé";
+         c.secret = true;
+       },
+       true, u"motdepassé", true},
+      {"the original copied again", [](FakeClipboard& c) { c.content = u"Noël"; }, true, u"Noel", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeClipboard other;
+    Clipboard otherCached{other};
+    FakeForm otherForm;
+    ModalBoxes otherBoxes{otherForm};
+    ConversionCycle otherCycle{otherCached, otherForm, otherBoxes, worker, scheduler};
+    const auto run = [&](void (ConversionCycle::*step)()) {
+      (otherCycle.*step)();
+      Settle(other, worker);
+    };
+    other.content = u"Noël";
+    run(&ConversionCycle::tick);
+    run(&ConversionCycle::command);
+    ASSERT_EQ(otherForm.Tag, u"Noël");
+    c.change(other);
+    run(&ConversionCycle::tick);
+    EXPECT_EQ(otherForm.Tag, c.endsIt ? u"" : u"Noël");
+    EXPECT_EQ(otherForm.caption, c.endsIt ? u"&Kill" : u"Un&Kill");
+    run(&ConversionCycle::command);
+    EXPECT_EQ(other.content, c.afterCommand);
+    EXPECT_EQ(otherForm.boxes, c.refused ? std::vector<ShownBox>{kRefusal} : std::vector<ShownBox>{});
+  }
 }
 
 TEST_F(ConversionCycleTest, KillConvertsWhatTheUserTypedIntoText1) {
