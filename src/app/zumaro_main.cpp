@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -26,7 +25,9 @@
 #include "window/qt/qt_worker.h"
 #include "window/texts.h"
 #include "window/x11/shortcut_setting.h"
+#include "window/x11/x11_clipboard.h"
 #include "window/x11/x11_global_shortcut.h"
+#include "window/x11/xcb_connection.h"
 #if defined(ZUMARO_WAYLAND_CLIPBOARD)
 #include "window/wayland/wayland_clipboard.h"
 #endif
@@ -93,29 +94,19 @@ bool CanOpenDisplay() {
     std::fputs("zumaro: no display: DISPLAY is not set; zumaro needs an X11 display (XWayland on Wayland)\n", stderr);
     return false;
   }
-  xcb_connection_t* connection = xcb_connect(display, nullptr);
-  const bool opened = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
+  const bool opened = xcb_connection_has_error(zumaro::x11::ConnectXcb(display).get()) == 0;
   if (!opened) std::fprintf(stderr, "zumaro: cannot open the display '%s'\n", display);
   return opened;
 }
 
-#if defined(ZUMARO_WAYLAND_CLIPBOARD)
-// Runs the Wayland clipboard's events from Qt's event loop; a compositor that goes away ends
-// the program, after saying so.
-void FollowWaylandClipboard(zumaro::wayland::WaylandClipboard& clipboard, zumaro::qt::Form1& form1) {
-  auto* notifier = new QSocketNotifier(clipboard.fd(), QSocketNotifier::Read, &form1);
-  QObject::connect(notifier, &QSocketNotifier::activated, &form1, [&clipboard, &form1, notifier] {
-    if (clipboard.dispatch()) return;
-    notifier->setEnabled(false);
-    const QString message = zumaro::qt::ToQString(zumaro::texts::kCompositorGone);
-    std::fprintf(stderr, "zumaro: %s\n", qPrintable(message));
-    QMessageBox::critical(&form1, zumaro::qt::ToQString(zumaro::texts::kApplicationTitle), message);
-    form1.close();
-    QCoreApplication::exit(1);
-  });
+// The Wayland clipboard's compositor went away: the program ends, after saying so.
+void CompositorGone(zumaro::qt::Form1& form1) {
+  const QString message = zumaro::qt::ToQString(zumaro::texts::kCompositorGone);
+  std::fprintf(stderr, "zumaro: %s\n", qPrintable(message));
+  QMessageBox::critical(&form1, zumaro::qt::ToQString(zumaro::texts::kApplicationTitle), message);
+  form1.close();
+  QCoreApplication::exit(1);
 }
-#endif
 
 // Shows a box once the window is up and the event loop runs.
 void TellLater(zumaro::qt::Form1& form1, std::u16string prompt) {
@@ -283,19 +274,15 @@ int main(int argc, char** argv) {
   // focus; the X11 one through XWayland only while an X11 window has it.
   if (std::unique_ptr<zumaro::wayland::WaylandClipboard> wayland = zumaro::wayland::WaylandClipboard::Connect(worker)) {
     zumaro::qt::Form1 form1(*wayland, store, worker);
-    FollowWaylandClipboard(*wayland, form1);
+    wayland->onCompositorGone([&form1] { CompositorGone(form1); });
     return RunWindow(form1, store, claim, options.request);
   }
 #endif
-  // On X11 what other programs copy is read on a connection of its own, without blocking the
-  // window, and every change of the clipboard's owner is counted from the server's reports.
-  std::unique_ptr<zumaro::x11::X11ClipboardReader> reader;
-  std::unique_ptr<zumaro::x11::X11SelectionWatch> selection;
-  if (QGuiApplication::platformName() == "xcb") {
-    reader = zumaro::x11::X11ClipboardReader::Connect(worker);
-    selection = zumaro::x11::X11SelectionWatch::Connect();
-  }
-  zumaro::qt::QtClipboard clipboard(reader.get(), selection.get());
-  zumaro::qt::Form1 form1(clipboard, store, worker);
+  // On X11 what other programs copy is read on connections of the clipboard's own, without
+  // blocking the window; on another Qt platform, or where those cannot be made, through Qt.
+  std::unique_ptr<zumaro::ClipboardAdapter> clipboard;
+  if (QGuiApplication::platformName() == "xcb") clipboard = zumaro::x11::X11Clipboard::Connect(worker);
+  if (clipboard == nullptr) clipboard = std::make_unique<zumaro::qt::QtClipboard>();
+  zumaro::qt::Form1 form1(*clipboard, store, worker);
   return RunWindow(form1, store, claim, options.request);
 }

@@ -65,11 +65,7 @@ void Clipboard::keepFormatsBesideText(std::function<void(KeptFormats)> kept) {
 void Clipboard::replacePreparedText(std::u16string_view text, PreparedText& prepared,
                                     const std::vector<FormatBytes>& beside) {
   forget();
-  if (beside.empty()) {
-    adapter_.write(text, prepared);
-  } else {
-    adapter_.writeWith(text, prepared, beside);
-  }
+  adapter_.write(text, prepared, beside);
 }
 
 std::optional<bool> Clipboard::holds(std::u16string_view text) {

@@ -84,11 +84,12 @@ class ClipboardAdapter {
   // `done` is never called.
   virtual void fetch(std::function<void(Fetched)> done) = 0;
 
-  // Puts `text` there as the clipboard's only content, in one step, with what preparer() made
-  // of it; what the clipboard keeps of `prepared` it takes from it, and a write that fails may
-  // be tried again with it. Throws zumaro::Failure (ClipboardBusy for a clipboard another
-  // program holds) with a description for the user.
-  virtual void write(std::u16string_view text, PreparedText& prepared) = 0;
+  // Puts `text` there as the clipboard's only text, in one step, with what preparer() made of
+  // it, and `beside` offered under their own names (none for plain text); what the clipboard
+  // keeps of `prepared` it takes from it, and a write that fails may be tried again with it. A
+  // clipboard that keeps no formats is never given any. Throws zumaro::Failure (ClipboardBusy for
+  // a clipboard another program holds) with a description for the user.
+  virtual void write(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& beside) = 0;
   virtual TextPreparer preparer() const = 0;
   // Whether the clipboard holds exactly `text`, which this program wrote last; nothing when that
   // cannot be told without fetching.
@@ -97,15 +98,8 @@ class ClipboardAdapter {
   // Reads the bytes of the formats `names` of what the clipboard holds now, for at most
   // `mostBytes` in all; `done` is called once, before keep() returns or later from the event
   // loop. A clipboard that cannot keep formats keeps none, and says nothing is lost.
-  virtual void keep(const std::vector<std::string>& /*names*/, std::size_t /*mostBytes*/,
-                    std::function<void(KeptFormats)> done) {
-    done({});
-  }
-  // As write(), with `beside` offered under their names beside the text; a clipboard that keeps
-  // no formats is never given any.
-  virtual void writeWith(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& /*beside*/) {
-    write(text, prepared);
-  }
+  virtual void keep(const std::vector<std::string>& names, std::size_t mostBytes,
+                    std::function<void(KeptFormats)> done) = 0;
 };
 
 }  // namespace zumaro

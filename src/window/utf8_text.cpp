@@ -1,8 +1,5 @@
 #include "window/utf8_text.h"
 
-#include <memory>
-#include <new>
-
 namespace zumaro {
 namespace {
 
@@ -97,25 +94,6 @@ std::u16string FromLatin1(std::string_view bytes) {
   std::u16string text(bytes.size(), u'\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
   return text;
-}
-
-void DecodeOnWorker(Worker& worker, std::string bytes, bool latin1,
-                    std::function<void(std::optional<std::u16string> text)> decoded) {
-  struct Decoding {
-    std::string bytes;
-    std::optional<std::u16string> text;
-  };
-  auto decoding = std::make_shared<Decoding>(Decoding{std::move(bytes), std::nullopt});
-  worker.run(
-      [decoding, latin1] {
-        try {
-          decoding->text = latin1 ? FromLatin1(decoding->bytes) : FromUtf8KeepingBytes(decoding->bytes);
-        } catch (const std::bad_alloc&) {
-          // Told as a text too large.
-        }
-        decoding->bytes = std::string();
-      },
-      [decoding, decoded = std::move(decoded)] { decoded(std::move(decoding->text)); });
 }
 
 }  // namespace zumaro

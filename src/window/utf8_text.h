@@ -1,11 +1,7 @@
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
-
-#include "window/worker.h"
 
 namespace zumaro {
 
@@ -17,11 +13,5 @@ std::u16string FromUtf8KeepingBytes(std::string_view bytes);
 std::string ToUtf8KeepingBytes(std::u16string_view text);
 // Latin-1 bytes, from owners that offer nothing else, as the core's text.
 std::u16string FromLatin1(std::string_view bytes);
-
-// Decodes another program's text (UTF-8 as FromUtf8KeepingBytes does, or Latin-1) on the
-// worker, so that a long one does not hold up the window, then gives it to `decoded` on the
-// window's thread; nothing when there was no memory for it.
-void DecodeOnWorker(Worker& worker, std::string bytes, bool latin1,
-                    std::function<void(std::optional<std::u16string> text)> decoded);
 
 }  // namespace zumaro

@@ -169,7 +169,7 @@ TYPED_TEST_P(ClipboardContract, WhatIsWrittenIsTheClipboardsOnlyTextForEveryone)
   const std::u16string text = u"Eleve a Noel \U0001F600";
   const std::uint64_t before = this->adapter().sequence();
   const std::unique_ptr<PreparedText> prepared = this->adapter().preparer()(text);
-  this->adapter().write(text, *prepared);
+  this->adapter().write(text, *prepared, {});
   EXPECT_NE(this->adapter().sequence(), before);
   EXPECT_EQ(this->adapter().holds(text), std::optional<bool>(true));
   EXPECT_EQ(this->adapter().holds(u"autre"), std::optional<bool>(false));
@@ -200,7 +200,7 @@ TYPED_TEST_P(ClipboardContract, FormatsKeptBesideTheTextComeBackByteForByte) {
             (std::vector<FormatBytes>{{beside[0].first, beside[0].second}, {beside[1].first, beside[1].second}}));
 
   const std::unique_ptr<PreparedText> prepared = this->adapter().preparer()(text);
-  this->adapter().writeWith(text, *prepared, kept.formats);
+  this->adapter().write(text, *prepared, kept.formats);
   EXPECT_EQ(this->adapter().holds(text), std::optional<bool>(true));
   for (const auto& [name, bytes] : offers) EXPECT_EQ(this->pasted(name, bytes), bytes) << name;
   // Kept again from the tool's own clipboard, as a second Kill after Unkill does.

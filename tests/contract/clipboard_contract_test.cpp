@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QSocketNotifier>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <csignal>
@@ -22,10 +21,9 @@
 
 #include "contract/data_control_paste.h"
 #include "window/clipboard_adapter.h"
-#include "window/qt/qt_clipboard.h"
 #include "window/qt/qt_worker.h"
 #include "window/wayland/wayland_clipboard.h"
-#include "window/x11/x11_clipboard_reader.h"
+#include "window/x11/x11_clipboard.h"
 
 namespace zumaro {
 namespace {
@@ -117,11 +115,8 @@ class X11Session : public LinuxHarness<X11Session> {
   static constexpr char kName[] = "X11";
   static bool Available() { return !Environment("ZUMARO_X11_OFFER").empty() && !Environment("DISPLAY").empty(); }
 
-  X11Session()
-      : reader_(x11::X11ClipboardReader::Connect(worker_)),
-        selection_(x11::X11SelectionWatch::Connect()),
-        clipboard_(reader_.get(), selection_.get()) {}
-  ClipboardAdapter& adapter() { return clipboard_; }
+  X11Session() : clipboard_(x11::X11Clipboard::Connect(worker_)) {}
+  ClipboardAdapter& adapter() { return *clipboard_; }
 
   static QStringList OfferCommand() {
     return {"/usr/bin/python3", QString::fromStdString(Environment("ZUMARO_X11_OFFER"))};
@@ -132,9 +127,7 @@ class X11Session : public LinuxHarness<X11Session> {
 
  private:
   qt::QtWorker worker_;
-  std::unique_ptr<x11::X11ClipboardReader> reader_;
-  std::unique_ptr<x11::X11SelectionWatch> selection_;
-  qt::QtClipboard clipboard_;
+  std::unique_ptr<x11::X11Clipboard> clipboard_;
 };
 
 // Another program that copies through the compositor's data-control protocol.
@@ -143,11 +136,7 @@ class WaylandSession : public LinuxHarness<WaylandSession> {
   static constexpr char kName[] = "Wayland";
   static bool Available() { return !Environment("ZUMARO_WL_OFFER").empty() && !Environment("WAYLAND_DISPLAY").empty(); }
 
-  WaylandSession() : clipboard_(wayland::WaylandClipboard::Connect(worker_)) {
-    if (!clipboard_) return;
-    notifier_ = std::make_unique<QSocketNotifier>(clipboard_->fd(), QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { clipboard_->dispatch(); });
-  }
+  WaylandSession() : clipboard_(wayland::WaylandClipboard::Connect(worker_)) {}
   ClipboardAdapter& adapter() { return *clipboard_; }
 
   static QStringList OfferCommand() { return {QString::fromStdString(Environment("ZUMARO_WL_OFFER"))}; }
@@ -156,7 +145,6 @@ class WaylandSession : public LinuxHarness<WaylandSession> {
  private:
   qt::QtWorker worker_;
   std::unique_ptr<wayland::WaylandClipboard> clipboard_;
-  std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 using Sessions = ::testing::Types<X11Session, WaylandSession>;
@@ -199,7 +187,7 @@ TYPED_TEST(LinuxClipboardContract, WhatIsWrittenIsOfferedUnderUtf8NamesOnly) {
   this->copy({{"UTF8_STRING", "avant"}});
   const std::u16string text = u"Eleve a Noel";
   const std::unique_ptr<PreparedText> prepared = this->adapter().preparer()(text);
-  this->adapter().write(text, *prepared);
+  this->adapter().write(text, *prepared, {});
   const Fetched fetched = this->fetch();
   ASSERT_TRUE(fetched.snapshot.has_value());
   for (const ClipboardFormat& format : fetched.snapshot->formats) {
@@ -217,11 +205,11 @@ TYPED_TEST_SUITE(WaylandClipboardContract, ::testing::Types<WaylandSession>, tes
 TYPED_TEST(WaylandClipboardContract, APasteAskedForJustBeforeAWriteGetsTheTextItAskedFor) {
   const std::u16string before = u"Élève à Noël";
   const std::u16string after = u"Eleve a Noel";
-  this->adapter().write(before, *this->adapter().preparer()(before));
+  this->adapter().write(before, *this->adapter().preparer()(before), {});
   testing::DataControlPaste paste;
   ASSERT_TRUE(paste.ask("text/plain;charset=utf-8"));
   // The request is on its way to the program when it writes again.
-  this->adapter().write(after, *this->adapter().preparer()(after));
+  this->adapter().write(after, *this->adapter().preparer()(after), {});
   EXPECT_TRUE(this->harness().await([&] { return paste.read(); })) << "the paste never ended";
   EXPECT_EQ(paste.bytes(), WaylandSession::TextBytes(before));
   EXPECT_EQ(this->harness().paste("text/plain;charset=utf-8"), WaylandSession::TextBytes(after));

@@ -100,11 +100,12 @@ TEST_F(PipeTransfersTest, AWriterThatFailsToDeliverIsToldAsSuch) {
     std::size_t mostBytes;
     bool closes;
     std::u16string_view told;
+    bool tooLarge;
   };
   const Case cases[] = {
-      {"silent from the start", "", 100, false, texts::kOwnerSilent},
-      {"stopped after a piece", "abc", 100, false, texts::kOwnerStopped},
-      {"more than allowed", std::string(101, 'x'), 100, true, texts::kTextTooLarge},
+      {"silent from the start", "", 100, false, texts::kOwnerSilent, false},
+      {"stopped after a piece", "abc", 100, false, texts::kOwnerStopped, false},
+      {"more than allowed", std::string(101, 'x'), 100, true, texts::kTextTooLarge, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,6 +117,7 @@ TEST_F(PipeTransfersTest, AWriterThatFailsToDeliverIsToldAsSuch) {
     ASSERT_TRUE(outcome.has_value());
     ASSERT_TRUE(outcome->failure.has_value());
     EXPECT_EQ(*outcome->failure, c.told);
+    EXPECT_EQ(outcome->tooLarge, c.tooLarge);
     EXPECT_TRUE(outcome->bytes.empty());
   }
 }

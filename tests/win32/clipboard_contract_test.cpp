@@ -169,7 +169,7 @@ TEST_F(Win32ClipboardContract, FormatsHandedOverAsMemoryComeBackUnderTheirOwn) {
     EXPECT_EQ(found->bytes, c.bytes);
 
     const std::unique_ptr<PreparedText> prepared = adapter().preparer()(u"Élève");
-    adapter().writeWith(u"Élève", *prepared, kept.formats);
+    adapter().write(u"Élève", *prepared, kept.formats);
     EXPECT_EQ(pasted(c.name, c.bytes), c.bytes);
     EXPECT_EQ(pasted("CF_UNICODETEXT", offers[0].second), offers[0].second);
   }
@@ -205,7 +205,7 @@ TEST_F(Win32ClipboardContract, ABitmapIsKeptAsTheDibWindowsMakesOfIt) {
   EXPECT_EQ(std::abs(header.biHeight), 2);
 
   const std::unique_ptr<PreparedText> prepared = adapter().preparer()(u"image");
-  adapter().writeWith(u"image", *prepared, kept.formats);
+  adapter().write(u"image", *prepared, kept.formats);
   EXPECT_EQ(pasted("CF_DIB", dib->bytes), dib->bytes);
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP)) << "Windows makes the bitmap again";
 }

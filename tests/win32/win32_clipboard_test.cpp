@@ -85,7 +85,7 @@ bool Lists(const std::vector<std::string>& names, const std::string& name) {
 
 void Write(Win32Clipboard& clipboard, std::u16string_view text) {
   const std::unique_ptr<PreparedText> prepared = clipboard.preparer()(text);
-  clipboard.write(text, *prepared);
+  clipboard.write(text, *prepared, {});
 }
 
 struct FormatsCase {

@@ -649,9 +649,9 @@ TEST_F(ConversionCycleTest, ANoticeOfItsOwnWriteDoesNotRunTheCycleAgain) {
       readsWhileWriting += writing;
       FakeClipboard::fetch(std::move(done));
     }
-    void write(std::u16string_view text, PreparedText& prepared) override {
+    void write(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& beside) override {
       writing = true;
-      FakeClipboard::write(text, prepared);
+      FakeClipboard::write(text, prepared, beside);
       cycle->tick();
       writing = false;
     }

@@ -78,7 +78,7 @@ class FakeClipboard : public ClipboardAdapter {
     if (const std::function<void(KeptFormats)> done = std::exchange(keepDone_, nullptr)) done(kept());
   }
 
-  void write(std::u16string_view text, PreparedText& prepared) override {
+  void write(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& beside) override {
     preparations = preparationsMade_;
     if (static_cast<Prepared&>(prepared).text != text) throw Failure(u"préparé pour un autre texte");
     if (failWrites) throw Failure(u"Presse-papiers verrouillé");
@@ -93,9 +93,7 @@ class FakeClipboard : public ClipboardAdapter {
     ++writes;
     written_ = content;
     if (copyDuringWrite) content = std::exchange(copyDuringWrite, std::nullopt);
-  }
-  void writeWith(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& beside) override {
-    write(text, prepared);
+    // The other program's copy, when one came, has its own formats.
     if (content != text) return;
     for (const FormatBytes& format : beside) formats[format.name] = format.bytes;
   }

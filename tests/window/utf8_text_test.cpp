@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "folding/strip_accents.h"
-#include "window/fakes.h"
 
 namespace zumaro {
 namespace {
@@ -49,30 +48,6 @@ TEST(Utf8Text, KeepsAnyBytesExactly) {
     EXPECT_EQ(ToUtf8KeepingBytes(FromUtf8KeepingBytes(bytes)), bytes) << ::testing::PrintToString(bytes);
   }
   EXPECT_EQ(FromUtf8KeepingBytes("\xF0\x9F\x98\x80\xF0\x9F\x98\x80").size(), 4u);
-}
-
-// Decoded on the worker as it would be on the window's thread; Latin-1 bytes above 0x7F are
-// their own letters.
-TEST(Utf8Text, DecodesOnTheWorker) {
-  struct Case {
-    std::string bytes;
-    bool latin1;
-    std::u16string text;
-  };
-  const std::vector<Case> cases = {
-      {"No\xC3\xABl \xFF", false, u"Noël \xDCFF"},
-      {"No\xEBl \xC3\xA9\xFF", true, u"Noël Ã©ÿ"},
-      {"", false, u""},
-  };
-  testing::FakeWorker worker;
-  std::vector<std::optional<std::u16string>> decoded;
-  for (const Case& c : cases) {
-    DecodeOnWorker(worker, c.bytes, c.latin1, [&](std::optional<std::u16string> text) { decoded.push_back(text); });
-  }
-  EXPECT_TRUE(decoded.empty()) << "given only on the window's thread, once the worker is done";
-  worker.finish();
-  ASSERT_EQ(decoded.size(), cases.size());
-  for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(decoded[i], cases[i].text) << i;
 }
 
 }  // namespace

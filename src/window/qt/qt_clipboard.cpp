@@ -4,12 +4,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "window/clipboard_conventions.h"
-#include "window/failure.h"
-#include "window/qt/qt_text.h"
-#include "window/text_formats.h"
+#include "window/linux/clipboard_conventions.h"
+#include "window/linux/text_formats.h"
 #include "window/utf8_text.h"
-#include "window/x11/x11_window_state.h"
 
 namespace zumaro::qt {
 namespace {
@@ -22,31 +19,8 @@ std::string_view BytesOf(const QByteArray& data) { return {data.constData(), sta
 
 }  // namespace
 
-QtClipboard::QtClipboard(x11::X11ClipboardReader* reader, x11::X11SelectionWatch* selection)
-    : reader_(reader), selection_(selection) {
-  QObject::connect(&SystemClipboard(), &QClipboard::dataChanged, &connections_, [this] { noticed(); });
-}
-
-std::uint64_t QtClipboard::sequence() { return changes_ + (selection_ != nullptr ? selection_->changes() : 0); }
-
-void QtClipboard::noticed() {
-  if (selection_ == nullptr) {
-    ++changes_;
-    return;
-  }
-  // The server reported the change to the watch before Qt heard of it, unless it was no change
-  // of owner: then Qt's word is taken.
-  const std::uint64_t counted = selection_->changesNow();
-  if (counted == countedByWatch_) ++changes_;
-  countedByWatch_ = counted;
-}
-
-bool QtClipboard::ownsClipboard() const {
-  if (!SystemClipboard().ownsClipboard()) return false;
-  if (selection_ == nullptr) return true;
-  // A window of Qt's own connection, whichever it is: no other program's copy, however close
-  // to the program's own write, is taken for it.
-  return x11::MadeByThisProgram(selection_->owner()).value_or(true);
+QtClipboard::QtClipboard() {
+  QObject::connect(&SystemClipboard(), &QClipboard::dataChanged, &connections_, [this] { ++changes_; });
 }
 
 void QtClipboard::watch(std::function<void()> changed) {
@@ -55,13 +29,7 @@ void QtClipboard::watch(std::function<void()> changed) {
                    Qt::QueuedConnection);
 }
 
-bool QtClipboard::readsOwnText() const { return reader_ == nullptr || ownsClipboard(); }
-
 void QtClipboard::fetch(std::function<void(Fetched)> done) {
-  if (!readsOwnText()) {
-    reader_->fetch(std::move(done));
-    return;
-  }
   ClipboardSnapshot snapshot;
   if (const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard)) {
     for (const QString& format : data->formats()) {
@@ -99,27 +67,19 @@ TextPreparer QtClipboard::preparer() const {
   };
 }
 
-void QtClipboard::write(std::u16string_view text, PreparedText& prepared) { writeWith(text, prepared, {}); }
-
-void QtClipboard::writeWith(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& beside) {
+void QtClipboard::write(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& beside) {
   auto* data = new QMimeData;
   for (const FormatBytes& format : beside) {
     data->setData(QString::fromStdString(format.name), QByteArray(format.bytes.data(), qsizetype(format.bytes.size())));
   }
   data->setData(kPlainText, static_cast<Utf8Bytes&>(prepared).bytes);
   SystemClipboard().setMimeData(data, QClipboard::Clipboard);
-  // Counted at once, with its owner: the write is then never told of as another program's copy.
-  if (selection_ != nullptr) selection_->changesNow();
   written_ = data;
   writtenText_.remember(text);
 }
 
 void QtClipboard::keep(const std::vector<std::string>& names, std::size_t mostBytes,
                        std::function<void(KeptFormats)> done) {
-  if (!readsOwnText()) {
-    reader_->keep(names, mostBytes, std::move(done));
-    return;
-  }
   KeptFormats kept;
   std::size_t bytes = 0;
   if (const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard)) {
@@ -138,11 +98,9 @@ void QtClipboard::keep(const std::vector<std::string>& names, std::size_t mostBy
 
 std::optional<bool> QtClipboard::holds(std::u16string_view text) {
   const QMimeData* data = SystemClipboard().mimeData(QClipboard::Clipboard);
-  // Another program's text, which a reader would have to fetch: what was written is not there.
-  if (!ownsClipboard() && reader_ != nullptr) return false;
   if (data == nullptr) return false;
   // Qt keeps the data it was given for as long as the program owns the clipboard.
-  if (data == written_ && ownsClipboard()) return writtenText_.is(text);
+  if (data == written_ && SystemClipboard().ownsClipboard()) return writtenText_.is(text);
   return BytesOf(data->data(kPlainText)) == ToUtf8KeepingBytes(text);
 }
 

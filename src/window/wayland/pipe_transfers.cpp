@@ -100,7 +100,9 @@ std::optional<PipeTransfers::Received> PipeTransfers::read() {
       return endRead(std::u16string(texts::kClipboardUnreadable));
     }
     if (received_.size() + static_cast<std::size_t>(count) > mostBytes_) {
-      return endRead(std::u16string(texts::kTextTooLarge));
+      Received outcome = endRead(std::u16string(texts::kTextTooLarge));
+      outcome.tooLarge = true;
+      return outcome;
     }
     received_.append(chunk, static_cast<std::size_t>(count));
     moved = true;
@@ -115,7 +117,7 @@ std::optional<PipeTransfers::Received> PipeTransfers::read() {
 }
 
 PipeTransfers::Received PipeTransfers::endRead(std::optional<std::u16string> failure) {
-  Received outcome{failure ? std::string() : std::move(received_), std::move(failure)};
+  Received outcome{failure ? std::string() : std::move(received_), std::move(failure), false};
   cancelReceive();
   return outcome;
 }

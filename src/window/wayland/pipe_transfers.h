@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "window/clipboard_conventions.h"
+#include "window/linux/clipboard_conventions.h"
 #include "window/wayland/unique_fd.h"
 
 namespace zumaro::wayland {
@@ -24,6 +24,8 @@ class PipeTransfers {
     std::string bytes;
     // Set when the read failed: what the user is told.
     std::optional<std::u16string> failure;
+    // The writer sent more than the read allowed; `failure` says so too.
+    bool tooLarge = false;
   };
 
   // Throws zumaro::Failure when the poller cannot be made.

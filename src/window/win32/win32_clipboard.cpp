@@ -579,10 +579,7 @@ TextPreparer Win32Clipboard::preparer() const {
   return [](std::u16string_view text) { return std::make_unique<GlobalText>(text); };
 }
 
-void Win32Clipboard::write(std::u16string_view text, PreparedText& prepared) { writeWith(text, prepared, {}); }
-
-void Win32Clipboard::writeWith(std::u16string_view text, PreparedText& prepared,
-                               const std::vector<FormatBytes>& beside) {
+void Win32Clipboard::write(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& beside) {
   GlobalBlock& textBlock = static_cast<GlobalText&>(prepared).block();
   // Every block is made before the clipboard is emptied, so that it is never left half written
   // for want of memory.

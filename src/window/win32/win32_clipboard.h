@@ -49,7 +49,9 @@ class Win32Clipboard : public ClipboardAdapter {
   std::uint64_t sequence() override;
   void watch(std::function<void()> changed) override;
   void fetch(std::function<void(Fetched)> done) override;
-  void write(std::u16string_view text, PreparedText& prepared) override;
+  // Each format beside the text goes back under its own: a registered one under its name,
+  // registered again.
+  void write(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& beside) override;
   // The text is copied ahead into the memory the clipboard is given.
   TextPreparer preparer() const override;
   // Known only while the clipboard is still this program's own write.
@@ -58,8 +60,6 @@ class Win32Clipboard : public ClipboardAdapter {
   // or that its owner does not give, loses them all.
   void keep(const std::vector<std::string>& names, std::size_t mostBytes,
             std::function<void(KeptFormats)> done) override;
-  // Each format goes back under its own: a registered one under its name, registered again.
-  void writeWith(std::u16string_view text, PreparedText& prepared, const std::vector<FormatBytes>& beside) override;
 
   // The window that owns what this program writes.
   HWND window() const { return window_.get(); }

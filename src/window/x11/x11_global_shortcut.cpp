@@ -56,13 +56,12 @@ xcb_window_t RootWindow(xcb_connection_t* connection, int screenNumber) {
 X11GlobalShortcut::Grab X11GlobalShortcut::Take(const ShortcutKey& key, std::function<void()> pressed,
                                                 std::function<void(ShortcutProblem)> lost) {
   int screen = 0;
-  xcb_connection_t* connection = xcb_connect(nullptr, &screen);
-  if (xcb_connection_has_error(connection) != 0) {
-    xcb_disconnect(connection);
+  XcbConnection connection = ConnectXcb(nullptr, &screen);
+  if (xcb_connection_has_error(connection.get()) != 0)
     return {.shortcut = nullptr, .problem = ShortcutProblem::Refused};
-  }
+  const xcb_window_t root = RootWindow(connection.get(), screen);
   std::unique_ptr<X11GlobalShortcut> shortcut(
-      new X11GlobalShortcut(connection, RootWindow(connection, screen), key, std::move(pressed), std::move(lost)));
+      new X11GlobalShortcut(std::move(connection), root, key, std::move(pressed), std::move(lost)));
   if (shortcut->symbols_ == nullptr) return {.shortcut = nullptr, .problem = ShortcutProblem::Refused};
   if (const ShortcutProblem problem = shortcut->grab(); problem != ShortcutProblem::None) {
     return {.shortcut = nullptr, .problem = problem};
@@ -70,23 +69,21 @@ X11GlobalShortcut::Grab X11GlobalShortcut::Take(const ShortcutKey& key, std::fun
   return {.shortcut = std::move(shortcut), .problem = ShortcutProblem::None};
 }
 
-X11GlobalShortcut::X11GlobalShortcut(xcb_connection_t* connection, xcb_window_t root, const ShortcutKey& key,
+X11GlobalShortcut::X11GlobalShortcut(XcbConnection connection, xcb_window_t root, const ShortcutKey& key,
                                      std::function<void()> pressed, std::function<void(ShortcutProblem)> lost)
-    : connection_(connection),
+    : connection_(std::move(connection)),
       root_(root),
       key_(key),
       pressed_(std::move(pressed)),
       lost_(std::move(lost)),
-      symbols_(xcb_key_symbols_alloc(connection)),
-      notifier_(xcb_get_file_descriptor(connection), QSocketNotifier::Read) {
+      symbols_(xcb_key_symbols_alloc(connection_.get())),
+      notifier_(xcb_get_file_descriptor(connection_.get()), QSocketNotifier::Read) {
   QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { dispatch(); });
 }
 
 X11GlobalShortcut::~X11GlobalShortcut() {
   notifier_.setEnabled(false);
   ungrab();
-  symbols_.reset();
-  xcb_disconnect(connection_);
 }
 
 ShortcutProblem X11GlobalShortcut::grab() {
@@ -96,7 +93,7 @@ ShortcutProblem X11GlobalShortcut::grab() {
 
   xcb_generic_error_t* error = nullptr;
   const XcbReply<xcb_get_modifier_mapping_reply_t> mapping(
-      xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_), &error));
+      xcb_get_modifier_mapping_reply(connection_.get(), xcb_get_modifier_mapping(connection_.get()), &error));
   const XcbReply<xcb_generic_error_t> mappingError(error);
   if (mapping == nullptr) return ShortcutProblem::Refused;
   // Which modifier bit Num Lock, Super and Alt are depends on the server's mapping; Mod2, Mod4
@@ -123,12 +120,12 @@ ShortcutProblem X11GlobalShortcut::grab() {
   for (const xcb_keycode_t code : keycodes_) {
     for (const std::uint16_t set : modifierSets_) {
       cookies.push_back(
-          xcb_grab_key_checked(connection_, 0, root_, set, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+          xcb_grab_key_checked(connection_.get(), 0, root_, set, code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     }
   }
   ShortcutProblem problem = ShortcutProblem::None;
   for (const xcb_void_cookie_t cookie : cookies) {
-    const XcbReply<xcb_generic_error_t> refused(xcb_request_check(connection_, cookie));
+    const XcbReply<xcb_generic_error_t> refused(xcb_request_check(connection_.get(), cookie));
     if (refused == nullptr) continue;
     // BadAccess: another client grabbed that key with those modifiers first.
     if (refused->error_code == XCB_ACCESS) {
@@ -137,7 +134,7 @@ ShortcutProblem X11GlobalShortcut::grab() {
       problem = ShortcutProblem::Refused;
     }
   }
-  if (problem == ShortcutProblem::None && xcb_connection_has_error(connection_) != 0) {
+  if (problem == ShortcutProblem::None && xcb_connection_has_error(connection_.get()) != 0) {
     problem = ShortcutProblem::Refused;
   }
   // Half a shortcut would work only with some locks on: all of it or nothing.
@@ -147,9 +144,9 @@ ShortcutProblem X11GlobalShortcut::grab() {
 
 void X11GlobalShortcut::ungrab() {
   for (const xcb_keycode_t code : keycodes_) {
-    for (const std::uint16_t set : modifierSets_) xcb_ungrab_key(connection_, code, root_, set);
+    for (const std::uint16_t set : modifierSets_) xcb_ungrab_key(connection_.get(), code, root_, set);
   }
-  xcb_flush(connection_);
+  xcb_flush(connection_.get());
   keycodes_.clear();
   modifierSets_.clear();
   down_ = false;
@@ -157,7 +154,7 @@ void X11GlobalShortcut::ungrab() {
 
 void X11GlobalShortcut::dispatch() {
   // Replies read on the way may have queued events that the socket no longer signals.
-  while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
+  while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_.get())}) {
     switch (event->response_type & 0x7F) {
       case XCB_KEY_PRESS:
         onKey(*reinterpret_cast<const xcb_key_press_event_t*>(event.get()), true);
@@ -178,7 +175,7 @@ void X11GlobalShortcut::dispatch() {
         break;
     }
   }
-  if (xcb_connection_has_error(connection_) != 0) {
+  if (xcb_connection_has_error(connection_.get()) != 0) {
     notifier_.setEnabled(false);
     lose(ShortcutProblem::Refused);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "window/x11/shortcut_setting.h"
+#include "window/x11/xcb_connection.h"
 
 namespace zumaro::x11 {
 
@@ -39,8 +40,8 @@ class X11GlobalShortcut {
     void operator()(xcb_key_symbols_t* symbols) const { xcb_key_symbols_free(symbols); }
   };
 
-  X11GlobalShortcut(xcb_connection_t* connection, xcb_window_t root, const ShortcutKey& key,
-                    std::function<void()> pressed, std::function<void(ShortcutProblem)> lost);
+  X11GlobalShortcut(XcbConnection connection, xcb_window_t root, const ShortcutKey& key, std::function<void()> pressed,
+                    std::function<void(ShortcutProblem)> lost);
   // Grabs the key as the keyboard mapping is now; on a failure holds nothing.
   ShortcutProblem grab();
   void ungrab();
@@ -48,7 +49,7 @@ class X11GlobalShortcut {
   void onKey(const xcb_key_press_event_t& event, bool press);
   void lose(ShortcutProblem problem);
 
-  xcb_connection_t* connection_;
+  XcbConnection connection_;
   xcb_window_t root_;
   ShortcutKey key_;
   std::function<void()> pressed_;

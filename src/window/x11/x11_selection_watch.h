@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "window/x11/xcb_connection.h"
+
 namespace zumaro::x11 {
 
 // Counts the changes of owner of the X11 CLIPBOARD as the server reports them (XFixes), on a
@@ -16,7 +18,6 @@ class X11SelectionWatch {
  public:
   // Null without an X11 display or without XFixes.
   static std::unique_ptr<X11SelectionWatch> Connect();
-  ~X11SelectionWatch();
   X11SelectionWatch(const X11SelectionWatch&) = delete;
   X11SelectionWatch& operator=(const X11SelectionWatch&) = delete;
 
@@ -32,10 +33,10 @@ class X11SelectionWatch {
   // does not hold up the window; what is left is counted next time.
   static constexpr int kMostReportsAtOnce = 4096;
 
-  X11SelectionWatch(xcb_connection_t* connection, xcb_atom_t clipboard, std::uint8_t firstEvent, xcb_window_t owner);
+  X11SelectionWatch(XcbConnection connection, xcb_atom_t clipboard, std::uint8_t firstEvent, xcb_window_t owner);
   void take(xcb_generic_event_t* event);
 
-  xcb_connection_t* connection_;
+  XcbConnection connection_;
   xcb_atom_t clipboard_;
   std::uint8_t selectionNotify_;
   std::uint64_t changes_ = 0;

@@ -100,11 +100,4 @@ std::optional<QMargins> FrameExtents(const QWidget& window) {
                   static_cast<int>(widths[3]));
 }
 
-std::optional<bool> MadeByThisProgram(xcb_window_t window) {
-  xcb_connection_t* connection = Connection();
-  if (connection == nullptr) return std::nullopt;
-  const xcb_setup_t* setup = xcb_get_setup(connection);
-  return window != XCB_WINDOW_NONE && (window & ~setup->resource_id_mask) == setup->resource_id_base;
-}
-
 }  // namespace zumaro::x11

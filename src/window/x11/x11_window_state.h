@@ -1,7 +1,5 @@
 #pragma once
 
-#include <xcb/xcb.h>
-
 #include <QMargins>
 #include <optional>
 
@@ -22,9 +20,5 @@ void KeepAbove(QWidget& window);
 // (_NET_FRAME_EXTENTS); nothing before it has framed the window. Read from the server each
 // time: Qt's own frame margins may keep the value from before the window was framed.
 std::optional<QMargins> FrameExtents(const QWidget& window);
-
-// Whether a window was made on the program's own X connection, Qt's, from the ids the server
-// gives that connection; nothing off X11.
-std::optional<bool> MadeByThisProgram(xcb_window_t window);
 
 }  // namespace zumaro::x11

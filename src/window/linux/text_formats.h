@@ -1,7 +1,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "window/worker.h"
 
 // The names under which Linux programs (X11 targets, Wayland MIME types) offer plain text, and
 // how each is encoded; both Linux clipboards read and write by this one table.
@@ -42,5 +47,11 @@ const TextFormat* FindTextFormat(const Names& offered) {
   }
   return nullptr;
 }
+
+// Decodes another program's text by its encoding (UTF-8 as FromUtf8KeepingBytes does) on the
+// worker, so that a long one does not hold up the window, then gives it to `decoded` on the
+// window's thread; nothing when there was no memory for it.
+void DecodeOnWorker(Worker& worker, std::string bytes, TextEncoding encoding,
+                    std::function<void(std::optional<std::u16string> text)> decoded);
 
 }  // namespace zumaro
