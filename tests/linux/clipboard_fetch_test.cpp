@@ -120,31 +120,26 @@ Outcome Failure(std::u16string_view failure) {
 
 class ClipboardFetchTest : public ::testing::Test {
  protected:
-  // Fetches, and runs the event loop until the fetch has ended; fails the test where an end is
-  // told twice, or from inside a transport's answer.
   std::optional<Fetched> fetchAll() {
-    std::optional<Fetched> fetched;
-    int told = 0;
-    fetch_.fetch([&](Fetched result) {
-      ++told;
-      EXPECT_FALSE(transport_.answering) << "told from inside the transport's answer";
-      fetched = std::move(result);
-    });
-    transport_.run(worker_);
-    EXPECT_LE(told, 1);
-    return fetched;
+    return untilTold<Fetched>([this](auto done) { fetch_.fetch(std::move(done)); });
   }
   std::optional<KeptFormats> keepAll(const std::vector<std::string>& names, std::size_t mostBytes) {
-    std::optional<KeptFormats> kept;
+    return untilTold<KeptFormats>([&](auto done) { fetch_.keep(names, mostBytes, std::move(done)); });
+  }
+  // Asks through `start`, and runs the event loop until the end is told; fails the test where it
+  // is told twice, or from inside a transport's answer.
+  template <typename Result>
+  std::optional<Result> untilTold(const std::function<void(std::function<void(Result)>)>& start) {
+    std::optional<Result> result;
     int told = 0;
-    fetch_.keep(names, mostBytes, [&](KeptFormats result) {
+    start([&](Result end) {
       ++told;
       EXPECT_FALSE(transport_.answering) << "told from inside the transport's answer";
-      kept = std::move(result);
+      result = std::move(end);
     });
     transport_.run(worker_);
     EXPECT_LE(told, 1);
-    return kept;
+    return result;
   }
 
   testing::FakeWorker worker_;

@@ -77,8 +77,6 @@ void ClipboardFetch::ask(Step step, const std::string& name, std::size_t mostByt
       case Step::Keep:
         keptAnswered(std::move(read));
         return;
-      case Step::Formats:
-        return;
     }
   }));
 }

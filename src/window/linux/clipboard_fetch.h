@@ -18,10 +18,10 @@ namespace zumaro {
 // kTextFormats offered, decoded on the worker by its encoding. Kept on demand: the bytes of the
 // formats beside the text, within one budget for them all.
 //
-// One fetch or keeping at a time, as ClipboardAdapter has them: a fetch replaces the fetch under
-// way, whose `done` is never called, and ends a keeping with nothing kept; a keeping replaces
-// whichever is under way. An end is told at once when it comes inside fetch() or keep(), or from
-// the worker's end, and otherwise by the transport's later(), never from inside its answer.
+// One fetch or keeping at a time, as ClipboardAdapter has them: each replaces the one under way.
+// A fetch replaced is never told; a keeping replaced is told, later, that it kept nothing. An end
+// is told at once when it comes inside fetch() or keep(), or from the worker's end, and otherwise
+// through the transport's later(), never from inside its answer.
 class ClipboardFetch {
  public:
   ClipboardFetch(ClipboardTransport& transport, Worker& worker);
@@ -37,13 +37,13 @@ class ClipboardFetch {
   void abandon();
 
  private:
-  enum class Step { Formats, Hint, Text, Keep };
+  enum class Step { Hint, Text, Keep };
   // A password manager's mark is a word: anything longer is not it.
   static constexpr std::size_t kMostHintBytes = 64;
 
   // Gives up what is under way; a keeping is told it kept nothing.
   void begin();
-  // Asks the transport for `name`, the answer going to `step`.
+  // Asks the transport for the bytes of `name`, the answer going to `step`.
   void ask(Step step, const std::string& name, std::size_t mostBytes);
   void formatsAnswered(OfferedFormats offered);
   void hintAnswered(FormatRead read);
