@@ -21,10 +21,8 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 printf texte >"$work/first.txt"
 copy_file "$work/first.txt"
-"$zumaro" >/dev/null 2>&1 &
-started_pids+=($!)
-window=$(await_window "Zumaro 100 Pelmira 2002" 10)
-pid=$(xdotool getwindowpid "$window")
+start_zumaro
+pid=$zumaro_pid
 
 for size in 10240 10485760; do
   make_text "$size" >"$work/idle.txt"

@@ -10,7 +10,6 @@ rounds=${2:-40}
 source "$(dirname "$0")/x11_bench_session.sh"
 
 copy "texte"
-"$zumaro" >/dev/null 2>&1 &
-started_pids+=($!)
-[ -n "$(await_window "Zumaro 100 Pelmira 2002" 10)" ] || exit 1
+start_zumaro
+[ -n "$window" ] || exit 1
 /usr/bin/python3 "$(dirname "$0")/x11_copy_latency.py" "$rounds"

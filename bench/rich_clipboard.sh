@@ -17,10 +17,8 @@ want=$(sha256sum <"$work/html" | cut -d' ' -f1)
   >/dev/null 2>&1 &
 started_pids+=($!)
 sleep 0.5
-"$zumaro" >/dev/null 2>&1 &
-started_pids+=($!)
-window=$(await_window "Zumaro 100 Pelmira 2002" 10)
-pid=$(xdotool getwindowpid "$window")
+start_zumaro
+pid=$zumaro_pid
 rss() { awk '/VmRSS/ {print int($2 / 1024)}' "/proc/$pid/status"; }
 html_digest() { timeout 10 xclip -o -selection clipboard -t text/html 2>/dev/null | sha256sum | cut -d' ' -f1; }
 sleep 1

@@ -10,9 +10,7 @@ rounds=${2:-30}
 source "$(dirname "$0")/x11_bench_session.sh"
 
 copy "texte"
-"$zumaro" >/dev/null 2>&1 &
-started_pids+=($!)
-window=$(await_window "Zumaro 100 Pelmira 2002" 10)
+start_zumaro
 [ -n "$window" ] || exit 1
 xmessage -name autre -geometry 400x200+400+300 "Un autre programme" &
 started_pids+=($!)

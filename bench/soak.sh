@@ -23,10 +23,8 @@ done
 
 printf texte >"$work/first"
 copy_from_other "$work/first"
-"$zumaro" >"$work/zumaro.log" 2>&1 &
-started_pids+=($!)
-window=$(await_window "Zumaro 100 Pelmira 2002" 10)
-pid=$(xdotool getwindowpid "$window")
+start_zumaro
+pid=$zumaro_pid
 
 # Copies $1 (a file) from another program, which keeps it until someone else copies; the one
 # before is ended.

@@ -7,7 +7,7 @@
 set -u
 build=$(cd "$1" && pwd)
 mebi=${2:-50}
-work=$(mktemp -d)
+source "$(dirname "$0")/../tests/e2e/prologue.sh"
 source "$(dirname "$0")/../tests/e2e/wine_session.sh"
 start_wine_session || exit 1
 cd "$build" && "$wine" tests/drive_zumaro.exe 'src\Zumaro.exe' --large "$mebi"

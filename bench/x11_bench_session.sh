@@ -1,17 +1,16 @@
 # A headless X server with a window manager on a display of its own, and settings of its own,
-# for the benchmark scripts that drive the zumaro window; source it. Everything it started is
-# ended, and its folder removed, when the sourcing script exits.
+# for the benchmark scripts that drive the zumaro window at $zumaro; source it. Everything it
+# started is ended, and its folder removed, when the sourcing script exits (tests/e2e/prologue.sh).
 #
 # With bench_clipboard=wayland set before, the clipboard is a headless sway's, which the window
 # follows through data-control, and the other programs are wl-copy and wl-paste.
 bench_e2e=$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e" && pwd)
 bench_clipboard=${bench_clipboard:-x11}
-work=$(mktemp -d)
+source "$bench_e2e/prologue.sh"
 source "$bench_e2e/x11_session.sh"
 source "$bench_e2e/wayland_session.sh"
-trap 'end_started; [ "$bench_clipboard" = wayland ] && end_wayland_session; rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+load_facts "$zumaro"
+use_own_desktop
 start_x11_session 1280x1024 || exit 1
 if [ "$bench_clipboard" = wayland ]; then
   start_wayland_session || exit 1

@@ -8,17 +8,12 @@ x11_offer=$2
 wl_offer=$3
 session=$4
 here=$(dirname "$0")
-work=$(mktemp -d)
+source "$here/prologue.sh"
 source "$here/x11_session.sh"
 source "$here/wayland_session.sh"
-trap 'end_started; end_wayland_session 2>/dev/null; rm -rf "$work"' EXIT
-
-export LC_ALL=C.UTF-8
-unset XDG_SESSION_TYPE QT_QPA_PLATFORM WAYLAND_DISPLAY
+use_own_desktop
 case "$session" in
   x11)
-    export XDG_RUNTIME_DIR=$work/runtime
-    mkdir -m 700 -p "$XDG_RUNTIME_DIR"
     start_x11_session 1280x1024 || exit 1
     ZUMARO_X11_OFFER=$x11_offer "$tests" --gtest_filter='*ClipboardContract/X11.*'
     ;;

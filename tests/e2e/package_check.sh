@@ -4,9 +4,7 @@
 set -u
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-source "$here/checks.sh"
+source "$here/prologue.sh"
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1)
 deb=$(find "$work" -maxdepth 1 -name 'zumaro_*.deb' | head -n 1)

@@ -8,15 +8,12 @@
 set -u
 zumaro=$1
 here=$(dirname "$0")
-work=$(mktemp -d)
-source "$here/checks.sh"
+source "$here/prologue.sh"
 source "$here/x11_session.sh"
 source "$here/wayland_session.sh"
 source "$here/private_bus.sh"
-trap 'end_started; end_wayland_session 2>/dev/null; rm -rf "$work"' EXIT
-
-export XDG_CONFIG_HOME=$work/config LC_ALL=C.UTF-8
-unset XDG_SESSION_TYPE QT_QPA_PLATFORM WAYLAND_DISPLAY
+load_facts "$zumaro"
+use_own_desktop
 start_x11_session 1280x1024 || exit 1
 start_wayland_session || exit 1
 # The shortcut's id for the default key, Super+Shift+K.
@@ -45,10 +42,6 @@ press() {
   gdbus call --session -d org.freedesktop.portal.Desktop -o /fake -m org.zumaro.FakePortal.Press "$kId" "$1" \
     >/dev/null
 }
-end_pid() {
-  kill "$1"
-  wait "$1" 2>/dev/null
-}
 
 # The desktop's settings already hold the key: it is listed, and kept as it is.
 start_portal --listed "$kId=Meta+Shift+K"
@@ -61,8 +54,8 @@ press true
 check "a press converts the Wayland clipboard" "Eleve a Noel" "$(await_wayland_clipboard "Eleve a Noel" 5)"
 press true
 check "the next press restores it" "Élève à Noël" "$(await_wayland_clipboard "Élève à Noël" 5)"
-check "no box" 0 "$(count_windows Zumaro)"
-end_pid "$zumaro_pid"
+check "no box" 0 "$(count_windows "$kApplicationTitle")"
+close_zumaro
 end_pid "$portal_pid"
 
 # The settings know no key for it: BindShortcuts once. This portal never tells of a release:
@@ -84,8 +77,8 @@ gdbus call --session -d org.freedesktop.portal.Desktop -o /fake -m org.zumaro.Fa
 seen=$(for _ in $(seq 50); do wl_paste; echo; sleep 0.05; done | uniq | tr '\n' '|')
 before="Noël à l'école|"
 check "held down, it converts once" "Noel a l'ecole|" "${seen#"$before"}"
-check "no box" 0 "$(count_windows Zumaro)"
-end_pid "$zumaro_pid"
+check "no box" 0 "$(count_windows "$kApplicationTitle")"
+close_zumaro
 end_pid "$portal_pid"
 
 # What the portal answers that leaves zumaro without the key is told once in a box.
@@ -95,13 +88,14 @@ box_case() {  # box_case NAME WHAT_STANDARD_ERROR_SAYS ARGUMENTS OF portal_fake.
   start_portal "$@"
   : >"$work/zumaro.log"
   start_zumaro
-  box=$(await_window Zumaro 10)
+  box=$(await_window "$kApplicationTitle" 10)
   check "$name: a box" yes "$([ -n "$box" ] && echo yes)"
   sleep 1
-  check "$name: once" 1 "$(count_windows Zumaro)"
+  check "$name: once" 1 "$(count_windows "$kApplicationTitle")"
   grep -qF "$said" "$work/zumaro.log"
   check "$name: and on standard error" 0 "$?"
-  end_pid "$zumaro_pid"
+  xdotool windowactivate --sync "$box" key Return 2>/dev/null
+  close_zumaro
   end_pid "$portal_pid"
 }
 box_case "listed without a key" "the shortcut Meta+Shift+K is not available" --listed "$kId="
@@ -115,10 +109,10 @@ start_portal --version-error org.freedesktop.DBus.Error.InvalidArgs
 : >"$work/zumaro.log"
 start_zumaro
 sleep 2
-check "a portal without global shortcuts: no box" 0 "$(count_windows Zumaro)"
+check "a portal without global shortcuts: no box" 0 "$(count_windows "$kApplicationTitle")"
 grep -qF "no desktop portal for global shortcuts" "$work/zumaro.log"
 check "and standard error says how to bind the key" 0 "$?"
-end_pid "$zumaro_pid"
+close_zumaro
 end_pid "$portal_pid"
 
 checks_summary

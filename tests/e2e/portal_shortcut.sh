@@ -10,20 +10,19 @@ kwin_keys=$2
 xdg_desktop_portal=$3
 xdg_desktop_portal_kde=$4
 here=$(dirname "$0")
-work=$(mktemp -d)
-source "$here/checks.sh"
+source "$here/prologue.sh"
 source "$here/x11_session.sh"
 source "$here/wayland_session.sh"
 source "$here/private_bus.sh"
-trap 'end_started; end_wayland_session 2>/dev/null; rm -rf "$work"' EXIT
+load_facts "$zumaro"
 
 # KWin keeps the keys it gives out (kglobalshortcutsrc) beside zumaro's PELMIRA.conf, under
 # XDG_CONFIG_HOME; both are the test's own, as are HOME and the runtime folder KWin's session
 # makes.
-export HOME=$work/home XDG_CONFIG_HOME=$work/config LC_ALL=C.UTF-8
-export XDG_CURRENT_DESKTOP=KDE
-mkdir -p "$HOME" "$XDG_CONFIG_HOME"
-unset XDG_SESSION_TYPE QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY
+use_own_desktop
+export HOME=$work/home XDG_CURRENT_DESKTOP=KDE
+mkdir -p "$HOME"
+unset DISPLAY
 # Linux key codes.
 readonly kLeftMeta=125 kLeftShift=42 kJ=36 kK=37
 
@@ -38,10 +37,6 @@ started_pids+=($!)
 check "the portal starts" "(true,)" "$(await_output "(true,)" 20 has_owner org.freedesktop.portal.Desktop)"
 
 press() { "$kwin_keys" "$@"; }
-close_zumaro() {
-  kill "$zumaro_pid"
-  wait "$zumaro_pid" 2>/dev/null
-}
 kwin_keeps() { grep -qs "^kill $1=$2," "$XDG_CONFIG_HOME/kglobalshortcutsrc" && echo yes; }
 # Presses Super+Shift+K until the clipboard holds $1, the portal's answer to zumaro arriving
 # meanwhile; a press before that reaches no one.
@@ -74,7 +69,7 @@ check "and restores at the next press" "Élève à Noël" "$(await_wayland_clipb
 press $kLeftShift $kK
 sleep 1
 check "Shift+K alone converts nothing" "Élève à Noël" "$(wl_paste)"
-check "no box" 0 "$(count_windows Zumaro)"
+check "no box" 0 "$(count_windows "$kApplicationTitle")"
 close_zumaro
 
 # An empty setting turns the shortcut off.
@@ -85,7 +80,7 @@ sleep 2
 press $kLeftMeta $kLeftShift $kK
 sleep 1
 check "an empty SHORTCUT converts nothing at Super+Shift+K" "Noël sans raccourci" "$(wl_paste)"
-check "with no box" 0 "$(count_windows Zumaro)"
+check "with no box" 0 "$(count_windows "$kApplicationTitle")"
 close_zumaro
 rm "$XDG_CONFIG_HOME/PELMIRA.conf"
 
@@ -98,10 +93,10 @@ started_pids+=("$holder_pid")
 check "another program holds Super+Shift+J" "bound Meta+Shift+J" "$(await_output "bound Meta+Shift+J" 10 head -n 1 "$work/holder.log")"
 wl_copy "Noël malgré tout"
 start_zumaro
-box=$(await_window Zumaro 10)
+box=$(await_window "$kApplicationTitle" 10)
 check "a shortcut already taken is told in a box" yes "$([ -n "$box" ] && echo yes)"
 sleep 1
-check "once" 1 "$(count_windows Zumaro)"
+check "once" 1 "$(count_windows "$kApplicationTitle")"
 grep -q "shortcut Meta+Shift+J is not available" "$work/zumaro.log"
 check "and on standard error" 0 "$?"
 press $kLeftMeta $kLeftShift $kJ

@@ -1,5 +1,5 @@
 # A D-Bus session bus of the test's own, which starts no service itself: every program on it is
-# started by the test and ended by its id. Source it after x11_session.sh, having set `work`.
+# started by the test and ended by its id. Source it after prologue.sh and x11_session.sh.
 start_private_bus() {
   cat >"$work/bus.conf" <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"

@@ -5,20 +5,14 @@ set -u
 zumaro=$1
 artifacts=$2
 here=$(dirname "$0")
-work=$(mktemp -d)
-source "$here/checks.sh"
+source "$here/prologue.sh"
 source "$here/x11_session.sh"
-trap 'end_started; rm -rf "$work"' EXIT
+load_facts "$zumaro"
 mkdir -p "$artifacts"
-
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime LC_ALL=C.UTF-8
-mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
-readonly kRefusalTitle="DESOLE JE N'AI RIEN A TRAITER, CHER MAITRE ADORE"
-
+use_own_desktop
 start_x11_session 1280x1024 || exit 1
 
-check "--version without a display" "zumaro 1.2.0" "$(DISPLAY= "$zumaro" --version)"
+check "--version without a display" "zumaro $kVersion" "$(DISPLAY= "$zumaro" --version)"
 DISPLAY= "$zumaro" --bogus >/dev/null 2>&1
 check "an unknown argument is refused" 2 "$?"
 for display in "" ":404"; do
@@ -26,15 +20,6 @@ for display in "" ":404"; do
   status=$?
   check "no display ('$display') is said, exit 1" "1 yes" "$status $(grep -q '^zumaro: .*display' <<<"$message" && echo yes)"
 done
-
-close_zumaro() {
-  wmctrl -i -c "$window"
-  for _ in $(seq 100); do
-    kill -0 "$zumaro_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  wait "$zumaro_pid"
-}
 
 # A prefixed text on the clipboard is converted as the tool starts.
 copy "@]}Élève à Noël"
@@ -71,19 +56,19 @@ cat "$work/same-time.log"
 
 # Nothing after the prefix: one refusal box, never stacked, never shown again for that text.
 copy "@]}"
-box=$(await_window "$kRefusalTitle" 3)
+box=$(await_window "$kNothingToConvertTitle" 3)
 check "the refusal box shows" yes "$([ -n "$box" ] && echo yes)"
 import -window root "$artifacts/zumaro-linux-refusal.png"
 sleep 2.5
-check "boxes never stack" 1 "$(count_windows "$kRefusalTitle")"
+check "boxes never stack" 1 "$(count_windows "$kNothingToConvertTitle")"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null
 sleep 2.5
-check "the refusal is not shown again for the same text" 0 "$(count_windows "$kRefusalTitle")"
+check "the refusal is not shown again for the same text" 0 "$(count_windows "$kNothingToConvertTitle")"
 check "the clipboard keeps its text" "@]}" "$(paste)"
 
 # F1 shows the manual, under the application's name.
 xdotool windowactivate --sync "$window" key F1
-manual=$(await_window Zumaro 3)
+manual=$(await_window "$kApplicationTitle" 3)
 check "F1 shows the manual" yes "$([ -n "$manual" ] && echo yes)"
 xdotool windowactivate --sync "$manual" key Return 2>/dev/null
 
@@ -114,28 +99,25 @@ close_zumaro
 cp "$zumaro" "$work/zumaro-renamed"
 touch -d '2002-05-19 15:54:19' "$work/zumaro-renamed"
 copy "texte ordinaire"
-real_zumaro=$zumaro
-zumaro=$work/zumaro-renamed
-start_zumaro
+zumaro=$work/zumaro-renamed start_zumaro
 xdotool windowactivate --sync "$window" key alt+question
 sleep 0.3
 xdotool key a
-about=$(timeout 5 xdotool search --sync --onlyvisible --name '^ZUMARO Version' 2>/dev/null | head -n 1)
+about=$(timeout 5 xdotool search --sync --onlyvisible --name "^$kAboutTitleStart" 2>/dev/null | head -n 1)
 title=$(xprop -id "$about" WM_NAME 2>/dev/null | sed -e 's/^[^"]*"//' -e 's/"$//')
 check "About shows the version and the executable's date" yes \
-  "$([[ "$title" == "ZUMARO Version 1.2.0 du "*2002*"15:54:19" ]] && echo yes || echo "$title")"
+  "$([[ "$title" == "$kAboutTitleStart$kVersion$kAboutTitleDate"*2002*"15:54:19" ]] && echo yes || echo "$title")"
 xdotool windowactivate --sync "$about" key Return 2>/dev/null
 close_zumaro
-zumaro=$real_zumaro
 
 # A store that cannot be written is told in a box, and the window still closes.
 : >"$work/not-a-folder"
 XDG_CONFIG_HOME=$work/not-a-folder start_zumaro
 wmctrl -i -c "$window"
-box=$(await_window Zumaro 5)
+box=$(await_window "$kApplicationTitle" 5)
 check "an unwritable store is told in a box" yes "$([ -n "$box" ] && echo yes)"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null
-wait "$zumaro_pid"
+await_zumaro_end
 check "and the window still closes" 0 "$?"
 
 # A settings file of junk is written over, and no failure is told.
@@ -143,7 +125,7 @@ printf '\x00\xff[[[=\n' >"$XDG_CONFIG_HOME/PELMIRA.conf"
 start_zumaro
 close_zumaro
 check "a store of junk is written over without a box" "yes 0" \
-  "$(grep -q '^WIDTH=' "$XDG_CONFIG_HOME/PELMIRA.conf" && echo yes) $(count_windows Zumaro)"
+  "$(grep -q '^WIDTH=' "$XDG_CONFIG_HOME/PELMIRA.conf" && echo yes) $(count_windows "$kApplicationTitle")"
 
 # A password manager's copy is not converted, and Kill leaves it alone.
 copy "texte visible"
@@ -154,7 +136,7 @@ await_output ready 5 cat "$work/offer.log" >/dev/null
 sleep 1.5
 check "a secret with the prefix is not converted" "@]}motdepassé" "$(paste)"
 xdotool windowactivate --sync "$window" key alt+k
-box=$(await_window "$kRefusalTitle" 3)
+box=$(await_window "$kNothingToConvertTitle" 3)
 check "Kill refuses a secret" yes "$([ -n "$box" ] && echo yes)"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null
 check "and leaves it on the clipboard" "@]}motdepassé" "$(paste)"
@@ -195,7 +177,7 @@ check "a text sent in pieces is converted whole" "$expected" "$(await_output "$e
 /usr/bin/python3 "$here/x11_offer.py" --files --incr 65536 --stall-after 3 UTF8_STRING "$work/big" >/dev/null 2>&1 &
 stalled_pid=$!
 started_pids+=("$stalled_pid")
-box=$(await_window "BOUTON CMD1" 8)
+box=$(await_window "$kCommandFailureTitle" 8)
 check "an owner that stops in the middle of sending is told" yes "$([ -n "$box" ] && echo yes)"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null
 kill "$stalled_pid"
@@ -215,7 +197,7 @@ check "and the next copy is converted" "Noel d'apres" "$(await_clipboard "Noel d
 started_pids+=($!)
 check "an owner that drops a request is asked again" "Noel demande deux fois" \
   "$(await_clipboard "Noel demande deux fois" 6)"
-check "with no box" 0 "$(count_windows "BOUTON CMD1")"
+check "with no box" 0 "$(count_windows "$kCommandFailureTitle")"
 
 # A program that takes the clipboard and never answers for it, then goes away: told once in a
 # box, shown while it still holds the clipboard (the window is not stuck waiting for it), and
@@ -223,15 +205,15 @@ check "with no box" 0 "$(count_windows "BOUTON CMD1")"
 /usr/bin/python3 "$here/x11_silent_owner.py" 8 >/dev/null 2>&1 &
 silent_pid=$!
 started_pids+=("$silent_pid")
-box=$(await_window "BOUTON CMD1" 6)
+box=$(await_window "$kCommandFailureTitle" 6)
 check "a silent owner is told while it holds the clipboard" yes \
   "$([ -n "$box" ] && kill -0 "$silent_pid" 2>/dev/null && echo yes)"
-check "once" 1 "$(count_windows "BOUTON CMD1")"
+check "once" 1 "$(count_windows "$kCommandFailureTitle")"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null
 wait "$silent_pid"
 copy "@]}Noël après"
 check "after a silent owner, a prefixed copy is converted" "Noel apres" "$(await_clipboard "Noel apres" 8)"
-check "with no other box" 0 "$(count_windows "BOUTON CMD1")"
+check "with no other box" 0 "$(count_windows "$kCommandFailureTitle")"
 
 # With a clipboard manager that takes over what it sees, every prefixed copy ends converted:
 # the clipboard is replaced in one step, never left empty.

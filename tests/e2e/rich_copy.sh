@@ -9,14 +9,11 @@ zumaro=$1
 wl_offer=$2
 session=$3
 here=$(dirname "$0")
-work=$(mktemp -d)
-source "$here/checks.sh"
+source "$here/prologue.sh"
 source "$here/x11_session.sh"
 source "$here/wayland_session.sh"
-trap 'end_started; end_wayland_session 2>/dev/null; rm -rf "$work"' EXIT
-
-export XDG_CONFIG_HOME=$work/config LC_ALL=C.UTF-8
-unset XDG_SESSION_TYPE QT_QPA_PLATFORM WAYLAND_DISPLAY
+load_facts "$zumaro"
+use_own_desktop
 if [ "$session" = sway ]; then
   start_x11_session 1280x1024 || exit 1
   start_wayland_session || exit 1
@@ -26,8 +23,6 @@ if [ "$session" = sway ]; then
   types() { timeout 5 wl-paste --list-types 2>/dev/null | sort | tr '\n' ' '; }
   text_type=text/plain
 else
-  export XDG_RUNTIME_DIR=$work/runtime
-  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
   start_x11_session 1280x1024 || exit 1
   offer() { /usr/bin/python3 "$here/x11_offer.py" --files --incr 65536 "$@" >/dev/null 2>&1 & started_pids+=($!); sleep 0.3; }
   paste_type() { timeout 10 xclip -o -selection clipboard -t "$1" 2>/dev/null; }
@@ -41,9 +36,7 @@ printf '<p><b>Élève</b> à <a href="https://example.invalid/">Noël</a></p>' >
 /usr/bin/python3 -c 'import sys, zlib; sys.stdout.buffer.write(b"\x89PNG\r\n\x1a\n" + zlib.compress(bytes(range(256)) * 400))' >"$work/png"
 offer UTF8_STRING "$work/text" text/html "$work/html" image/png "$work/png"
 
-"$zumaro" >"$work/zumaro.log" 2>&1 &
-started_pids+=($!)
-window=$(await_window "Zumaro 100 Pelmira 2002" 10)
+start_zumaro
 check "the window opens" yes "$([ -n "$window" ] && echo yes)"
 paste_text() { paste_type "$text_type"; }
 
@@ -71,9 +64,9 @@ xdotool windowactivate --sync "$window" key alt+k
 check "a copy with huge formatting is converted" "Noel geant" "$(await_output "Noel geant" 30 paste_text)"
 xdotool windowactivate --sync "$window" key alt+k
 check "and its text comes back" "Noël géant" "$(await_output "Noël géant" 5 paste_text)"
-box=$(await_window Zumaro 5)
+box=$(await_window "$kApplicationTitle" 5)
 check "the box says the formatting could not be kept" yes "$([ -n "$box" ] && echo yes)"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null
 sleep 1
-check "said once" 0 "$(count_windows Zumaro)"
+check "said once" 0 "$(count_windows "$kApplicationTitle")"
 checks_summary

@@ -2,9 +2,8 @@
 # Runs the zumaro-strip program as a script would: pipes, files, errors and exit codes.
 set -u
 strip=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-source "$(dirname "$0")/checks.sh"
+source "$(dirname "$0")/prologue.sh"
+load_facts "$strip"
 
 check "folds standard input" "Eleve a Noel, AE0 3 X 4 - 2" "$(printf 'Élève à Noël, ÆØ 3 × 4 ÷ 2' | "$strip")"
 check "keeps invalid bytes" "$(printf 'a\xc3\xff\xe9b' | od -An -tx1)" "$(printf 'a\xc3\xff\xe9b' | "$strip" | od -An -tx1)"
@@ -17,7 +16,7 @@ for simd in scalar sse2 avx2 avx512 nosuchloop; do
   [ "$simd" == nosuchloop ] && check "an unknown loop is said" said "$said"
   check "ZUMARO_SIMD=$simd folds ($said)" "Eleve a Noel" "$folded"
 done
-check "version" "zumaro-strip 1.2.0" "$("$strip" --version)"
+check "version" "zumaro-strip $kVersion" "$("$strip" --version)"
 "$strip" --help | grep -q '^Usage: zumaro-strip' && check "help" ok ok || check "help" ok missing
 
 printf 'première\n' >"$work/one"

@@ -9,14 +9,11 @@ zumaro=$1
 wl_offer=$2
 compositor=${3:-sway}
 here=$(dirname "$0")
-work=$(mktemp -d)
-source "$here/checks.sh"
+source "$here/prologue.sh"
 source "$here/x11_session.sh"
 source "$here/wayland_session.sh"
-trap 'end_started; end_wayland_session; rm -rf "$work"' EXIT
-
-export XDG_CONFIG_HOME=$work/config LC_ALL=C.UTF-8
-unset XDG_SESSION_TYPE QT_QPA_PLATFORM
+load_facts "$zumaro"
+use_own_desktop
 if [ "$compositor" = kwin ]; then
   start_kwin_session || exit 1
 else
@@ -38,10 +35,7 @@ press_in() {
 }
 
 wl_copy "@]}Élève à Noël"
-"$zumaro" >"$work/zumaro.log" 2>&1 &
-zumaro_pid=$!
-started_pids+=("$zumaro_pid")
-window=$(await_window "Zumaro 100 Pelmira 2002" 10)
+start_zumaro
 check "the window opens" yes "$([ -n "$window" ] && echo yes)"
 check "a prefixed text on the Wayland clipboard is converted at start" "Eleve a Noel" \
   "$(await_wayland_clipboard "Eleve a Noel" 3)"
@@ -69,7 +63,7 @@ timeout 20 "$zumaro" --kill
 check "and restores" "Second message, déjà écrit" "$(await_wayland_clipboard "Second message, déjà écrit" 3)"
 timeout 20 "$zumaro" >>"$work/second.log" 2>&1
 check "a second start ends with status 0" 0 "$?"
-check "and leaves one window" 1 "$(count_windows "Zumaro 100 Pelmira 2002")"
+check "and leaves one window" 1 "$(count_windows "$kFormCaption")"
 
 wl_copy "Noël sans préfixe"
 sleep 1.5
@@ -93,7 +87,7 @@ await_output ready 5 cat "$work/offer.log" >/dev/null
 sleep 1.5
 check "a secret with the prefix is not converted" "@]}motdepassé" "$(wl_paste)"
 press_in "$window" alt+k
-box=$(await_window "DESOLE JE N'AI RIEN A TRAITER, CHER MAITRE ADORE" 3)
+box=$(await_window "$kNothingToConvertTitle" 3)
 check "Kill refuses a secret" yes "$([ -n "$box" ] && echo yes)"
 press_in "$box" Return
 check "and leaves it on the clipboard" "@]}motdepassé" "$(wl_paste)"
@@ -106,9 +100,9 @@ offer_silently() {
   await_output ready 5 cat "$work/silent.log" >/dev/null
 }
 offer_silently "@]}jamais envoyé"
-box=$(await_window "BOUTON CMD1" 6)
+box=$(await_window "$kCommandFailureTitle" 6)
 check "a program that never sends its text is told" yes "$([ -n "$box" ] && echo yes)"
-check "once" 1 "$(count_windows "BOUTON CMD1")"
+check "once" 1 "$(count_windows "$kCommandFailureTitle")"
 press_in "$box" Return
 offer_silently "@]}jamais envoyé non plus"
 sleep 0.5
@@ -116,7 +110,7 @@ wl_copy "@]}Après le silence"
 check "a copy made while another program stays silent is converted without waiting for it" "Apres le silence" \
   "$(await_wayland_clipboard "Apres le silence" 2)"
 sleep 3
-check "and the silent one is not told then" 0 "$(count_windows "BOUTON CMD1")"
+check "and the silent one is not told then" 0 "$(count_windows "$kCommandFailureTitle")"
 
 # A reader that leaves before the end of a large text does not end the program.
 {
@@ -138,14 +132,10 @@ if [ "$compositor" = kwin ]; then
   exit
 fi
 kill "$compositor_pid"
-box=$(await_window Zumaro 5)
+box=$(await_window "$kApplicationTitle" 5)
 check "a compositor that goes away is said in a box" yes "$([ -n "$box" ] && echo yes)"
 press_in "$box" Return
-for _ in $(seq 100); do
-  kill -0 "$zumaro_pid" 2>/dev/null || break
-  sleep 0.05
-done
-wait "$zumaro_pid"
+await_zumaro_end
 check "and the program ends with status 1" 1 "$?"
 check "with the reason on standard error" yes "$(grep -q 'compositeur Wayland' "$work/zumaro.log" && echo yes)"
 

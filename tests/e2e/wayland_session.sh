@@ -1,10 +1,12 @@
 # Headless Wayland compositors on runtime folders of their own; source it after x11_session.sh.
-# Each sets WAYLAND_DISPLAY and XDG_RUNTIME_DIR for the clients, and compositor_pid.
+# Each sets WAYLAND_DISPLAY and XDG_RUNTIME_DIR for the clients, and compositor_pid; the runtime
+# folder goes when the script exits, once the compositor has ended.
 
 # sway, as the unprivileged user nobody (it refuses root), beside an X server started with
 # start_x11_session; root may run clients against its socket.
 start_wayland_session() {
   wayland_runtime=$(mktemp -d /tmp/zumaro-wayland.XXXXXX)
+  at_exit rm -rf "$wayland_runtime"
   chmod 700 "$wayland_runtime"
   chown nobody "$wayland_runtime"
   printf 'xwayland disable\noutput HEADLESS-1 resolution 1280x1024\n' >"$wayland_runtime/config"
@@ -33,6 +35,7 @@ start_kwin_session() {  # start_kwin_session [--on-session-bus]
   local bus=(-u DBUS_SESSION_BUS_ADDRESS)
   [ "${1:-}" = --on-session-bus ] && bus=(KWIN_WAYLAND_NO_PERMISSION_CHECKS=1)
   wayland_runtime=$(mktemp -d /tmp/zumaro-wayland.XXXXXX)
+  at_exit rm -rf "$wayland_runtime"
   chmod 700 "$wayland_runtime"
   cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
   # Started by KWin once it is up, it tells which display XWayland has.
@@ -58,8 +61,6 @@ exec sleep 3600
   started_pids+=("$client")
   export XDG_RUNTIME_DIR=$wayland_runtime WAYLAND_DISPLAY=zumaro-kwin DISPLAY=$display
 }
-
-end_wayland_session() { rm -rf "$wayland_runtime"; }
 
 # Another program's copy on the Wayland clipboard, which it keeps serving until someone else
 # copies; what a Wayland program pastes; and waiting up to $2 seconds for the clipboard to hold $1.

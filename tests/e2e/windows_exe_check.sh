@@ -3,7 +3,8 @@
 # DLL beyond Windows' own, small, with its version in the file's properties.
 set -u
 exe=$1
-source "$(dirname "$0")/checks.sh"
+source "$(dirname "$0")/prologue.sh"
+load_facts "$exe"
 
 objdump=i686-w64-mingw32-objdump
 check "a 32-bit Windows program" "pei-i386" "$($objdump -f "$exe" | awk '/file format/ {print $NF}')"
@@ -14,7 +15,7 @@ check "no DLL beyond Windows' own" "" "$foreign"
 size=$(stat -c %s "$exe")
 echo "size: $size bytes"
 check "small: at most 300 KiB" yes "$([ "$size" -le 307200 ] && echo yes)"
-check "version 1.2.0 in the file's properties" yes "$(strings -el "$exe" | grep -q -x '1.2.0' && echo yes)"
+check "version $kVersion in the file's properties" yes "$(strings -el "$exe" | grep -qxF "$kVersion" && echo yes)"
 check "the icon is in the program" yes "$($objdump -h "$exe" | grep -q '\.rsrc' && echo yes)"
 
 checks_summary

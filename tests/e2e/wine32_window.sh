@@ -10,6 +10,7 @@
 set -u
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/prologue.sh"
 source "$here/qemu_i386_binfmt.sh"
 
 if [ -z "${ZUMARO_PRIVATE_BINFMT:-}" ] && private_binfmt_works; then
@@ -17,21 +18,12 @@ if [ -z "${ZUMARO_PRIVATE_BINFMT:-}" ] && private_binfmt_works; then
   exit
 fi
 [ -x /usr/lib/wine/wine ] || { echo "Debian's wine32 (i386) is missing" >&2; exit 1; }
-trap unregister_qemu_i386 EXIT
-trap 'exit 130' INT TERM HUP
+at_exit unregister_qemu_i386
 register_qemu_i386 || exit 1
 
-work=$(mktemp -d)
-source "$here/checks.sh"
 source "$here/x11_session.sh"
-end_wine32() {
-  WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -k 2>/dev/null
-  end_started
-  rm -rf "$work"
-  unregister_qemu_i386
-}
-trap end_wine32 EXIT
 wine=/usr/lib/wine/wine
+wineserver=/usr/lib/wine/wineserver
 # qemu's own placement of a 32-bit program's memory collides with the page Wine maps at
 # 0x7ffe0000 ("failed to map the shared user data"): the whole 32-bit space is reserved above
 # the first 4 GiB instead.
@@ -39,7 +31,8 @@ export QEMU_RESERVED_VA=0xffff0000 QEMU_GUEST_BASE=0x100000000
 export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=err+all,fixme-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 start_x11_session 1280x1024 || exit 1
-kill "${started_pids[1]}" 2>/dev/null
+kill "$window_manager_pid" 2>/dev/null
+at_exit "$wineserver" -k
 
 echo "== a 32-bit Wine prefix, under qemu-i386"
 start=$SECONDS

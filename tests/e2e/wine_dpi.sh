@@ -7,9 +7,9 @@
 set -u
 build=$(cd "$1" && pwd)
 here=$(dirname "$0")
-work=$(mktemp -d)
-source "$here/checks.sh"
+source "$here/prologue.sh"
 source "$here/wine_session.sh"
+load_facts "$build"
 start_wine_session || exit 1
 readonly kKey='HKCU\Software\PELMIRA\ZUMARO'
 readonly kStored="855 1545 4800 3600"  # LEFT TOP WIDTH HEIGHT
@@ -44,7 +44,7 @@ for dpi in 144 96; do
   (cd "$build" && "$wine" src/Zumaro.exe) >"$work/zumaro-$dpi.log" 2>&1 &
   zumaro=$!
   started_pids+=("$zumaro")
-  window=$(await_window "$kCaption" 30)
+  window=$(await_window "$kFormCaption" 30)
   placed="$(pixels "$left" "$dpi") $(pixels "$top" "$dpi") $(pixels "$width" "$dpi") $(pixels "$height" "$dpi")"
   check "at $dpi dpi the window stands at the stored twips, in pixels ($placed)" "$placed" \
     "$(await_frame_geometry "$window" "$placed" 10)"

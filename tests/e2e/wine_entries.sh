@@ -8,9 +8,9 @@
 set -u
 build=$(cd "$1" && pwd)
 here=$(dirname "$0")
-work=$(mktemp -d)
-source "$here/checks.sh"
+source "$here/prologue.sh"
 source "$here/wine_session.sh"
+load_facts "$build"
 start_wine_session || exit 1
 
 echo "== Zumaro.exe's entries, driven by other programs"
@@ -24,7 +24,7 @@ check "wine reg finds no Run value left by /autostart off" 1 "$?"
 echo "== the hotkey pressed at the X display"
 (cd "$build" && "$wine" src/Zumaro.exe) >"$work/zumaro.log" 2>&1 &
 started_pids+=($!)
-window=$(await_window "$kCaption" 30)
+window=$(await_window "$kFormCaption" 30)
 check "the window opens" yes "$([ -n "$window" ] && echo yes)"
 (cd "$build" && "$wine" tests/drive_entries.exe --window "autre programme") >/dev/null 2>&1 &
 started_pids+=($!)

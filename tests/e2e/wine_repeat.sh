@@ -44,6 +44,7 @@ logs=${2:-$(mktemp -d)}
 mkdir -p "$logs"
 logs=$(cd "$logs" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/prologue.sh"
 
 case $setup in
   plain) ;;
@@ -61,22 +62,21 @@ case $setup in
       exit
     fi
     [ -n "${ZUMARO_PRIVATE_BINFMT:-}" ] || echo "note: qemu-i386 is registered for the whole machine during the runs" >&2
-    trap unregister_qemu_i386 EXIT
-    trap 'exit 130' INT TERM HUP
+    at_exit unregister_qemu_i386
     register_qemu_i386 || exit 2
     /usr/lib/wine/wine --version >/dev/null 2>&1 || { echo "wine32 does not start under qemu-i386" >&2; exit 2; }
     ;;
   *) echo "--setup plain or qemu-i386" >&2; exit 2 ;;
 esac
 
-# One run, in a subshell of its own: its Wine session ends with it.
+# One run, in a subshell of its own, with a prologue of its own: its Wine session ends with it.
 run_once() (
   out=$1
   if [ "$checks" == all ]; then
     bash "$here/wine_window.sh" "$build" "$out"
     exit
   fi
-  work=$(mktemp -d)
+  source "$here/prologue.sh"
   source "$here/wine_session.sh"
   export WINEDEBUG=${ZUMARO_WINEDEBUG:--all}
   start_wine_session || exit 3

@@ -7,8 +7,7 @@ set -u
 build=$(cd "$1" && pwd)
 artifacts=$2
 here=$(dirname "$0")
-work=$(mktemp -d)
-source "$here/checks.sh"
+source "$here/prologue.sh"
 mkdir -p "$artifacts"
 source "$here/wine_session.sh"
 start_wine_session || exit 1

@@ -6,32 +6,11 @@
 set -u
 zumaro=$1
 here=$(dirname "$0")
-work=$(mktemp -d)
-source "$here/checks.sh"
+source "$here/prologue.sh"
 source "$here/x11_session.sh"
-trap 'end_started; rm -rf "$work"' EXIT
-
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime LC_ALL=C.UTF-8
-mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
-unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
-readonly kRefusalTitle="DESOLE JE N'AI RIEN A TRAITER, CHER MAITRE ADORE"
-
+load_facts "$zumaro"
+use_own_desktop
 start_x11_session 1280x1024 || exit 1
-
-close_zumaro() {  # ends with zumaro's status, or 124 when it had to be ended
-  wmctrl -i -c "$window"
-  for _ in $(seq 100); do
-    kill -0 "$zumaro_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$zumaro_pid" 2>/dev/null; then
-    echo "zumaro did not close; ended" >&2
-    kill "$zumaro_pid"
-    wait "$zumaro_pid"
-    return 124
-  fi
-  wait "$zumaro_pid"
-}
 
 # A program that grabs a key on the root window first; sets grabber_log to what it says.
 grab_key() {  # grab_key MODIFIERS KEYSYM
@@ -107,21 +86,21 @@ check "pressed again, it restores" "Noël tenu" "$(await_clipboard "Noël tenu" 
 
 # While a box is open the shortcut is ignored, as Alt+K is.
 copy "@]}"
-box=$(await_window "$kRefusalTitle" 3)
+box=$(await_window "$kNothingToConvertTitle" 3)
 check "a refusal box is open" yes "$([ -n "$box" ] && echo yes)"
 copy "Noël pendant la boîte"
 sleep 0.5
 xdotool key super+shift+k
 sleep 1
 check "the shortcut is ignored while a box is open" "Noël pendant la boîte" "$(paste)"
-check "and brings no other box" 1 "$(count_windows "$kRefusalTitle")"
+check "and brings no other box" 1 "$(count_windows "$kNothingToConvertTitle")"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null
 focus_other
 
 # A second start brings the window forward, ends with status 0 and leaves one window.
 timeout 20 "$zumaro" >"$work/second.log" 2>&1
 check "a second start ends with status 0" 0 "$?"
-check "and leaves one window" 1 "$(count_windows "$kCaption")"
+check "and leaves one window" 1 "$(count_windows "$kFormCaption")"
 check "which has come forward" "$window" "$(await_output "$window" 3 xdotool getactivewindow)"
 check "nothing said" "" "$(cat "$work/second.log")"
 focus_other
@@ -145,7 +124,7 @@ timeout 20 "$zumaro" --kill
 check "--kill right after another copy converts that copy" "Noel recopie" "$(await_clipboard "Noel recopie" 3)"
 timeout 20 "$zumaro" --kill
 check "and restores it" "Noël recopié" "$(await_clipboard "Noël recopié" 3)"
-check "still one window" 1 "$(count_windows "$kCaption")"
+check "still one window" 1 "$(count_windows "$kFormCaption")"
 
 # Another program on the socket: an unknown line is answered and ignored; a peer that sends
 # without end is cut off. The window goes on.
@@ -175,7 +154,7 @@ check "an unknown line is answered as unknown" "unknown" "$(peer 'b"tuer\n"' | t
 check "and does nothing" "Noël recopié" "$(paste)"
 check "a peer that sends without end is cut off" closed "$(peer 'b"k" * 100000')"
 check "a peer that sends nothing is cut off" closed "$(peer 'b""')"
-check "the window goes on" yes "$(kill -0 "$zumaro_pid" 2>/dev/null && [ "$(count_windows "$kCaption")" = 1 ] && echo yes)"
+check "the window goes on" yes "$(kill -0 "$zumaro_pid" 2>/dev/null && [ "$(count_windows "$kFormCaption")" = 1 ] && echo yes)"
 close_zumaro
 check "closing removes the socket" no "$([ -e "$socket_path" ] && echo yes || echo no)"
 
@@ -187,7 +166,7 @@ check "a crash leaves the socket behind" yes "$([ -S "$socket_path" ] && echo ye
 start_zumaro
 check "the next start opens its window all the same" yes "$([ -n "$window" ] && echo yes)"
 timeout 20 "$zumaro" --show
-check "and serves the later starts" "0 1" "$? $(count_windows "$kCaption")"
+check "and serves the later starts" "0 1" "$? $(count_windows "$kFormCaption")"
 close_zumaro
 
 # With none running, --kill starts Zumaro and converts once the window has loaded.
@@ -203,9 +182,9 @@ first=$!
 "$zumaro" >>"$work/zumaro.log" 2>&1 &
 second=$!
 started_pids+=("$first" "$second")
-window=$(await_window "$kCaption" 10)
+window=$(await_window "$kFormCaption" 10)
 sleep 2
-check "two starts at once end with one window" 1 "$(count_windows "$kCaption")"
+check "two starts at once end with one window" 1 "$(count_windows "$kFormCaption")"
 running=0
 for pid in "$first" "$second"; do kill -0 "$pid" 2>/dev/null && running=$((running + 1)) && zumaro_pid=$pid; done
 check "and one program" 1 "$running"
@@ -218,10 +197,10 @@ grab_key super+shift k
 check "a test program holds Super+Shift+K" grabbed "$(head -n 1 "$grabber_log")"
 copy "Noël malgré tout"
 start_zumaro
-box=$(await_window Zumaro 5)
+box=$(await_window "$kApplicationTitle" 5)
 check "a shortcut already taken is told in a box" yes "$([ -n "$box" ] && echo yes)"
 sleep 1
-check "once" 1 "$(count_windows Zumaro)"
+check "once" 1 "$(count_windows "$kApplicationTitle")"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null
 grep -q "shortcut Meta+Shift+K is not available" "$work/zumaro.log"
 check "and on standard error" 0 "$?"
@@ -237,7 +216,7 @@ kill "$grabber_pid"
 printf '[ZUMARO]\nSHORTCUT=Ctrl+Alt+E\n' >"$XDG_CONFIG_HOME/PELMIRA.conf"
 copy "Noël sans AltGr"
 start_zumaro
-box=$(await_window Zumaro 5)
+box=$(await_window "$kApplicationTitle" 5)
 check "Ctrl+Alt+E asked for is refused in a box" yes "$([ -n "$box" ] && echo yes)"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null
 grab_key control+alt e
@@ -254,7 +233,7 @@ printf '[ZUMARO]\nSHORTCUT=\n' >"$XDG_CONFIG_HOME/PELMIRA.conf"
 start_zumaro
 grab_key super+shift k
 check "an empty SHORTCUT leaves Super+Shift+K to the others" grabbed "$(head -n 1 "$grabber_log")"
-check "with no box" 0 "$(count_windows Zumaro)"
+check "with no box" 0 "$(count_windows "$kApplicationTitle")"
 close_zumaro
 kill "$grabber_pid"
 

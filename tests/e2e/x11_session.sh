@@ -1,16 +1,16 @@
-# Starts a headless X server with a light window manager on a display of its own; source it.
-# Everything started here is ended by its process id when the sourcing script exits.
-started_pids=()
-end_started() {
-  local i
-  # The last started first: the clients before their X server.
-  for ((i = ${#started_pids[@]} - 1; i >= 0; i--)); do
-    kill "${started_pids[i]}" 2>/dev/null
-    wait "${started_pids[i]}" 2>/dev/null
-  done
-  return 0
+# Starts a headless X server with a light window manager on a display of its own, and drives
+# programs there; source it after prologue.sh. Everything started here is ended by its process id
+# when the sourcing script exits.
+
+# Settings, a runtime folder and a locale of the test's own, and none of the caller's desktop:
+# the programs find the display (and the Wayland socket) of the sessions the script starts.
+use_own_desktop() {
+  export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime LC_ALL=C.UTF-8
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
+  unset WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
 }
 
+# Sets DISPLAY, and window_manager_pid (a test without a window manager ends it).
 start_x11_session() {  # start_x11_session WIDTHxHEIGHT
   local n
   for n in $(seq 77 150); do
@@ -26,7 +26,8 @@ start_x11_session() {  # start_x11_session WIDTHxHEIGHT
   # A configuration of its own: the system one starts programs of its own.
   printf '<?xml version="1.0"?>\n<JWM><Tray x="0" y="-1" height="24"><TaskList/></Tray></JWM>\n' >"$work/jwmrc"
   jwm -f "$work/jwmrc" >"$work/jwm.log" 2>&1 &
-  started_pids+=($!)
+  window_manager_pid=$!
+  started_pids+=("$window_manager_pid")
   for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.05
@@ -92,11 +93,34 @@ frame_geometry() {
 await_frame_geometry() { await_output "$2" "$3" frame_geometry "$1"; }
 
 # Zumaro's window on the display: the program at $zumaro started in the background with the
-# arguments given, its output added to $work/zumaro.log; sets zumaro_pid, and window once it shows.
-readonly kCaption="Zumaro 100 Pelmira 2002"
+# arguments given, its output added to $work/zumaro.log; sets zumaro_pid, and window once it shows
+# (empty if it does not within ten seconds). Needs load_facts.
 start_zumaro() {
   "$zumaro" "$@" >>"$work/zumaro.log" 2>&1 &
   zumaro_pid=$!
   started_pids+=("$zumaro_pid")
-  window=$(await_window "$kCaption" 10)
+  window=$(await_window "$kFormCaption" 10)
+}
+
+# Closes Zumaro's window through the window manager, as a user does, and waits for the program
+# to end (await_zumaro_end).
+close_zumaro() {
+  wmctrl -i -c "$window"
+  await_zumaro_end
+}
+
+# Waits up to five seconds for Zumaro to end by itself, and ends it by its id if it has not.
+# Returns its status, or 124 when it had to be ended.
+await_zumaro_end() {
+  for _ in $(seq 100); do
+    kill -0 "$zumaro_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$zumaro_pid" 2>/dev/null; then
+    echo "zumaro did not end; ended" >&2
+    kill "$zumaro_pid"
+    wait "$zumaro_pid"
+    return 124
+  fi
+  wait "$zumaro_pid"
 }

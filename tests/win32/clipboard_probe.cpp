@@ -10,45 +10,26 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cwchar>
 #include <map>
 #include <string>
 
+#include "win32/driving.h"
 #include "win32/probe_checks.h"
 
 namespace {
 
+using namespace zumaro::win32::testing;
 using zumaro::probe::Utf8;
 
 std::wstring CopyText(int copy) { return L"copie " + std::to_wstring(copy); }
 
-// The name of the program that holds the clipboard open, or nothing.
-std::string Holder() {
-  const HWND window = GetOpenClipboardWindow();
-  DWORD process = 0;
-  if (window == nullptr || GetWindowThreadProcessId(window, &process) == 0) return "a program without a window";
-  std::string name = "process " + std::to_string(process);
-  if (const HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process)) {
-    wchar_t path[MAX_PATH];
-    DWORD size = MAX_PATH;
-    if (QueryFullProcessImageNameW(handle, 0, path, &size)) name += " (" + Utf8(std::wstring(path, size)) + ")";
-    CloseHandle(handle);
-  }
-  return name;
-}
-
 // Waits `ms`; an answering program answers meanwhile the messages other programs send its
 // windows, as drive_zumaro does, a deaf one does not, as a program busy with something else.
 void Wait(int ms, bool answering) {
-  if (!answering) {
+  if (answering) {
+    Pause(ms);
+  } else {
     Sleep(ms);
-    return;
-  }
-  const DWORD end = GetTickCount() + ms;
-  for (DWORD now = GetTickCount(); static_cast<LONG>(end - now) > 0; now = GetTickCount()) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_SENDMESSAGE);
-    MSG message;
-    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
   }
 }
 
@@ -62,16 +43,11 @@ int Copy(int copies, bool answering) {
     bool open = false;
     for (int waited = 0; !(open = OpenClipboard(self) != FALSE) && waited < 5000; waited += 10) Wait(10, answering);
     if (!open) {
-      std::printf("copy %d not made: the clipboard is held by %s\n", copy, Holder().c_str());
+      std::printf("copy %d not made: the clipboard is held by %s\n", copy, ClipboardHolder().c_str());
       ++failed;
       continue;
     }
-    EmptyClipboard();
-    const std::wstring text = CopyText(copy);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    std::wcscpy(static_cast<wchar_t*>(GlobalLock(memory)), text.c_str());
-    GlobalUnlock(memory);
-    if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
+    WriteText(CopyText(copy));
     CloseClipboard();
     std::printf("copy %d made at sequence %lu\n", copy, GetClipboardSequenceNumber());
     std::fflush(stdout);
@@ -108,7 +84,7 @@ void Look() {
     std::printf("opening the clipboard took %lu ms\n", GetTickCount() - asked);
   }
   if (!open) {
-    std::printf("sequence %lu: the clipboard is held by %s\n", sequence, Holder().c_str());
+    std::printf("sequence %lu: the clipboard is held by %s\n", sequence, ClipboardHolder().c_str());
     return;  // Looked at again at the next tick.
   }
   watch.lastSequence = sequence;
@@ -151,18 +127,11 @@ int WatchCopies(int copies, bool answering) {
   SetTimer(watch.window, 1, 100, nullptr);
   watch.lastSequence = GetClipboardSequenceNumber();
 
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring command =
-      L"\"" + std::wstring(self) + L"\" " + (answering ? L"--copy " : L"--copy-deaf ") + std::to_wstring(copies);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
   PROCESS_INFORMATION copier{};
-  if (!CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &copier)) {
+  if (!StartProgram(ThisProgram(), (answering ? L"--copy " : L"--copy-deaf ") + std::to_wstring(copies), copier)) {
     std::printf("the copying program does not start\n");
     return 2;
   }
-  CloseHandle(copier.hThread);
   // Until the copier has ended, and a second more for the last change to come.
   DWORD endedAt = 0;
   for (;;) {

@@ -9,18 +9,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/win32_autostart.h"
+#include "win32/driving.h"
 #include "win32/probe_checks.h"
+#include "win32/zumaro_exe.h"
 #include "window/texts.h"
 #include "window/win32/form1.h"
 #include "window/win32/instance_request.h"
 
 namespace {
 
+using namespace zumaro::win32::testing;
 using zumaro::probe::Check;
 using zumaro::probe::CheckEqual;
 using zumaro::probe::Summary;
@@ -29,108 +31,19 @@ using zumaro::probe::Utf8;
 namespace texts = zumaro::texts;
 using zumaro::win32::Request;
 
-const wchar_t kCaption[] = L"Zumaro 100 Pelmira 2002";
 const wchar_t* const kForm1Class = zumaro::win32::Form1::kWindowClass;
-const wchar_t kBoxClass[] = L"#32770";
 const wchar_t kSection[] = L"Software\\PELMIRA";
 const wchar_t kSettings[] = L"Software\\PELMIRA\\ZUMARO";
 constexpr UINT kNoRepeat = 0x4000;  // MOD_NOREPEAT
 
-std::wstring Wide(std::u16string_view text) { return {text.begin(), text.end()}; }
-
-// Waits `ms`, answering what other programs send this thread's windows meanwhile: the system
-// asks the clipboard's owner about it, and Zumaro's requests go by sent messages.
-void Pause(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-  }
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-  for (int waited = 0; waited <= ms; waited += 20) {
-    if (done()) return true;
-    Pause(20);
-  }
-  return false;
-}
-
 // Another program's window, which has the focus while keys are pressed and owns what it copies.
 HWND other = nullptr;
 
-void SetClipboard(const std::wstring& text) {
-  if (!WaitFor([] { return OpenClipboard(other) != FALSE; }, 2000)) return;
-  EmptyClipboard();
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-  std::wcscpy(static_cast<wchar_t*>(GlobalLock(memory)), text.c_str());
-  GlobalUnlock(memory);
-  if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr) GlobalFree(memory);
-  CloseClipboard();
-}
-
-std::wstring Clipboard() { return zumaro::probe::ClipboardText(other); }
-
-std::wstring AwaitClipboard(const std::wstring& expected, int ms) {
-  std::wstring now;
-  WaitFor([&] { return (now = Clipboard()) == expected; }, ms);
-  return now;
-}
-
-BOOL CALLBACK AddShown(HWND window, LPARAM found) {
-  auto& [className, windows] = *reinterpret_cast<std::pair<const wchar_t*, std::vector<HWND>>*>(found);
-  wchar_t name[64];
-  GetClassNameW(window, name, 64);
-  if (IsWindowVisible(window) && std::wcscmp(name, className) == 0) windows.push_back(window);
-  return TRUE;
-}
-
-// The windows shown of a class, of every program.
-std::vector<HWND> Shown(const wchar_t* className) {
-  std::pair<const wchar_t*, std::vector<HWND>> found{className, {}};
-  EnumWindows(AddShown, reinterpret_cast<LPARAM>(&found));
-  return found.second;
-}
+void SetClipboard(const std::wstring& text) { SetClipboardText(other, text); }
+std::wstring Clipboard() { return ClipboardText(other); }
+std::wstring AwaitClipboard(const std::wstring& expected, int ms) { return AwaitClipboardText(other, expected, ms); }
 
 int CountZumaroWindows() { return static_cast<int>(Shown(kForm1Class).size()); }
-
-std::wstring Title(HWND window) {
-  wchar_t title[256] = L"";
-  GetWindowTextW(window, title, 256);
-  return title;
-}
-
-// The message boxes shown with that title.
-std::vector<HWND> Boxes(const wchar_t* title) {
-  std::vector<HWND> boxes = Shown(kBoxClass);
-  std::erase_if(boxes, [&](HWND box) { return Title(box) != title; });
-  return boxes;
-}
-
-HWND AwaitBox(const wchar_t* title, int ms) {
-  HWND box = nullptr;
-  WaitFor(
-      [&] {
-        const std::vector<HWND> boxes = Boxes(title);
-        box = boxes.empty() ? nullptr : boxes.front();
-        return box != nullptr;
-      },
-      ms);
-  return box;
-}
-
-std::wstring BoxPrompt(HWND box) {
-  wchar_t prompt[1024] = L"";
-  GetDlgItemTextW(box, 0xFFFF, prompt, 1024);
-  return prompt;
-}
-
-void Dismiss(HWND box) {
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
-  WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 3000);
-}
 
 // What Zumaro's window shows: asked of the control itself, as GetWindowText gives only the
 // caption of another program's window.
@@ -169,20 +82,6 @@ std::wstring RunValue() {
   return value;
 }
 
-void SendKey(WORD key, DWORD flags) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.dwFlags = flags;
-  SendInput(1, &input, sizeof(INPUT));
-}
-
-// Presses `keys` together.
-void PressKeys(std::vector<WORD> keys) {
-  for (WORD key : keys) SendKey(key, 0);
-  for (auto key = keys.rbegin(); key != keys.rend(); ++key) SendKey(*key, KEYEVENTF_KEYUP);
-}
-
 // Gives the focus to the other program until it stays there: under Wine the window manager's
 // word on an earlier activation (a window brought forward) may come after, and take it back.
 void FocusOther() {
@@ -205,90 +104,6 @@ std::string ForegroundTitle() {
   GetWindowTextW(GetForegroundWindow(), title, 128);
   return Utf8(title);
 }
-
-class Zumaro {
- public:
-  explicit Zumaro(std::wstring exe) : exe_(std::move(exe)) {}
-
-  // Starts Zumaro.exe with `arguments`; the process is this object's until it ends.
-  bool start(const std::wstring& arguments) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    std::wstring command = L"\"" + exe_ + L"\" " + arguments;
-    process_ = {};
-    if (!CreateProcessW(exe_.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process_)) {
-      return false;
-    }
-    CloseHandle(process_.hThread);
-    return true;
-  }
-
-  // Starts the first Zumaro and waits for its window.
-  bool open(const std::wstring& arguments = {}) {
-    if (!start(arguments)) return false;
-    return WaitFor(
-        [&] {
-          window = FindWindowW(kForm1Class, kCaption);
-          return window != nullptr && IsWindowVisible(window);
-        },
-        30000);
-  }
-
-  // Waits for the process to end; its status, or -1 when it did not within `ms`. Notes whether
-  // it showed a window of its own meanwhile.
-  int wait(int ms = 20000) {
-    DWORD status = STILL_ACTIVE;
-    WaitFor(
-        [&] {
-          const std::vector<HWND> shown = Shown(kForm1Class);
-          for (HWND window : shown) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == process_.dwProcessId) showedWindow = true;
-          }
-          return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
-        },
-        ms);
-    if (!GetExitCodeProcess(process_.hProcess, &status) || status == STILL_ACTIVE) return -1;
-    return static_cast<int>(status);
-  }
-
-  // Runs a later start to its end; its status.
-  int run(const std::wstring& arguments) {
-    showedWindow = false;
-    if (!start(arguments)) return -2;
-    const int status = wait();
-    end();
-    return status;
-  }
-
-  // Closes the window as a user would; true when the program then ended by itself.
-  bool close() {
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    const bool ended = wait(10000) >= 0;
-    end();
-    window = nullptr;
-    return ended;
-  }
-
-  void end() {
-    if (process_.hProcess == nullptr) return;
-    if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 1);
-    CloseHandle(process_.hProcess);
-    process_ = {};
-  }
-
-  PROCESS_INFORMATION process() const { return process_; }
-  const std::wstring& exe() const { return exe_; }
-
-  HWND window = nullptr;
-  bool showedWindow = false;
-
- private:
-  std::wstring exe_;
-  PROCESS_INFORMATION process_{};
-};
 
 // A request as another program may send it, whatever it holds; what the window answered, or -1
 // when it did not answer in time.
@@ -344,14 +159,14 @@ void CheckLaterStarts(Zumaro& first, Zumaro& later) {
 
   // While a box is open, /kill is ignored as Alt+K is.
   PostMessageW(first.window, WM_COMMAND, zumaro::win32::kMnuMANUEL, 0);
-  const HWND manual = AwaitBox(L"Zumaro", 3000);
+  const HWND manual = AwaitBox(kApplicationTitle, 3000);
   Check("the manual's box is open", manual != nullptr);
   SetClipboard(L"Noël pendant la boîte");
   Pause(1500);
   later.run(L"/kill");
   Pause(1000);
   CheckEqual("/kill is ignored while a box is open", L"Noël pendant la boîte", Clipboard());
-  Check("and brings no other box", Boxes(L"Zumaro").size() == 1 && Shown(kBoxClass).size() == 1);
+  Check("and brings no other box", Boxes(kApplicationTitle).size() == 1 && Shown(kBoxClass).size() == 1);
   Dismiss(manual);
   FocusOther();
 }
@@ -388,7 +203,7 @@ void CheckHotKey(Zumaro& first) {
   CheckEqual("pressed again, it restores", L"Ça coûte 3 × 4 €", AwaitClipboard(L"Ça coûte 3 × 4 €", 3000));
 
   PostMessageW(first.window, WM_COMMAND, zumaro::win32::kMnuMANUEL, 0);
-  const HWND manual = AwaitBox(L"Zumaro", 3000);
+  const HWND manual = AwaitBox(kApplicationTitle, 3000);
   SetClipboard(L"Noël pendant la boîte");
   Pause(1500);
   FocusOther();
@@ -442,13 +257,13 @@ void CheckSettings(Zumaro& first) {
   Check("a test program holds Win+Shift+K", held);
   SetClipboard(L"Noël malgré tout");
   first.open();
-  const HWND taken = AwaitBox(L"Zumaro", 5000);
+  const HWND taken = AwaitBox(kApplicationTitle, 5000);
   CheckEqual("a hotkey already taken is told in a box",
              Wide(std::u16string(texts::kShortcutStart) + u"Meta+Shift+K" + std::u16string(texts::kShortcutTaken) +
                   std::u16string(texts::kShortcutSettingInRegistry)),
              taken != nullptr ? BoxPrompt(taken) : L"<no box>");
   Pause(1500);
-  Check("once", Boxes(L"Zumaro").size() == 1, std::to_string(Boxes(L"Zumaro").size()));
+  Check("once", Boxes(kApplicationTitle).size() == 1, std::to_string(Boxes(kApplicationTitle).size()));
   Zumaro later(first.exe());
   later.run(L"/kill");
   Pause(1000);
@@ -470,7 +285,7 @@ void CheckSettings(Zumaro& first) {
   Pause(1000);
   const bool free = RegisterHotKey(other, 8, MOD_WIN | MOD_SHIFT | kNoRepeat, 'K') != FALSE;
   Check("an empty SHORTCUT leaves Win+Shift+K to the others", free);
-  Check("with no box", Boxes(L"Zumaro").empty());
+  Check("with no box", Boxes(kApplicationTitle).empty());
   if (free) UnregisterHotKey(other, 8);
   first.close();
 
@@ -486,7 +301,7 @@ void CheckSettings(Zumaro& first) {
   // Ctrl+Alt is AltGr: refused, and left to the others.
   SetSettings(L"Ctrl+Alt+E");
   first.open();
-  const HWND altGr = AwaitBox(L"Zumaro", 5000);
+  const HWND altGr = AwaitBox(kApplicationTitle, 5000);
   CheckEqual("Ctrl+Alt+E asked for is refused in a box",
              Wide(std::u16string(texts::kShortcutStart) + u"Ctrl+Alt+E" + std::u16string(texts::kShortcutAltGr) +
                   std::u16string(texts::kShortcutSettingInRegistry)),
@@ -505,7 +320,9 @@ void CheckTwoStartsAtOnce(const std::wstring& exe) {
   one.start(L"");
   two.start(L"");
   HWND window = nullptr;
-  WaitFor([&] { return (window = FindWindowW(kForm1Class, kCaption)) != nullptr && IsWindowVisible(window); }, 30000);
+  WaitFor(
+      [&] { return (window = FindWindowW(kForm1Class, kFormCaption.c_str())) != nullptr && IsWindowVisible(window); },
+      30000);
   Pause(2000);
   Check("two starts at once end with one window", CountZumaroWindows() == 1, std::to_string(CountZumaroWindows()));
   const bool oneEnded = WaitForSingleObject(one.process().hProcess, 0) == WAIT_OBJECT_0;
@@ -521,7 +338,7 @@ void CheckTwoStartsAtOnce(const std::wstring& exe) {
 
 void CheckCommandLine(Zumaro& later, const std::wstring& exe) {
   later.start(L"/tuer");
-  const HWND refusal = AwaitBox(L"Zumaro", 5000);
+  const HWND refusal = AwaitBox(kApplicationTitle, 5000);
   CheckEqual("an unknown argument is told in a box",
              Wide(std::u16string(texts::kUnknownArgumentStart) + u"/tuer" + std::u16string(texts::kUnknownArgumentEnd)),
              refusal != nullptr ? BoxPrompt(refusal) : L"<no box>");
@@ -534,7 +351,7 @@ void CheckCommandLine(Zumaro& later, const std::wstring& exe) {
   // /autostart writes and removes the Run value, and says so.
   const auto autostart = [&](const wchar_t* arguments, std::u16string_view said) {
     later.start(arguments);
-    const HWND box = AwaitBox(L"Zumaro", 5000);
+    const HWND box = AwaitBox(kApplicationTitle, 5000);
     const std::wstring prompt = box != nullptr ? BoxPrompt(box) : L"<no box>";
     Dismiss(box);
     const int status = later.wait(5000);

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "win32/driving.h"
+
 namespace zumaro::win32::testing {
 
 // Delivers this thread's messages, as the window's event loop does, until `done` holds or `ms`
@@ -80,36 +82,7 @@ inline Offer Dword(const wchar_t* name, DWORD value) {
   return Registered(name, std::string(reinterpret_cast<const char*>(&value), sizeof(value)));
 }
 
-// A device-independent bitmap of `width` x `height` pixels, each different.
-inline std::string DibBytes(int width, int height) {
-  BITMAPINFOHEADER header{};
-  header.biSize = sizeof(header);
-  header.biWidth = width;
-  header.biHeight = height;
-  header.biPlanes = 1;
-  header.biBitCount = 32;
-  header.biCompression = BI_RGB;
-  std::string bytes(sizeof(header) + std::size_t(width) * std::size_t(height) * 4, '\0');
-  std::memcpy(bytes.data(), &header, sizeof(header));
-  for (std::size_t i = sizeof(header); i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
-  return bytes;
-}
-
 inline Offer Picture(int width = 1, int height = 1) { return {CF_DIB, DibBytes(width, height)}; }
-
-// Global memory holding `bytes`, or nothing.
-inline HGLOBAL InGlobalMemory(const std::string& bytes) {
-  const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-  if (memory == nullptr) return nullptr;
-  void* data = GlobalLock(memory);
-  if (data == nullptr) {
-    GlobalFree(memory);
-    return nullptr;
-  }
-  std::memcpy(data, bytes.data(), bytes.size());
-  GlobalUnlock(memory);
-  return memory;
-}
 
 // Another program copies `handles`, all made at once, from a thread and a window of its own.
 // Returns, for each, whether the clipboard took it: one it did not take stays the caller's.

@@ -1,8 +1,7 @@
 #pragma once
 
-// What the programs that drive Zumaro.exe under Wine share: checks printed one a line, as the
-// end-to-end scripts print theirs, their count at the end, and the clipboard's text as another
-// program reads it.
+// The checks of the programs that drive Zumaro.exe under Wine: printed one a line, as the
+// end-to-end scripts print theirs, and their count at the end.
 #include <windows.h>
 
 #include <cstdio>
@@ -30,18 +29,6 @@ inline void Check(const char* name, bool ok, const std::string& detail = {}) {
 
 inline void CheckEqual(const char* name, const std::wstring& expected, const std::wstring& actual) {
   Check(name, expected == actual, "expected: " + Utf8(expected) + "\n  actual:   " + Utf8(actual));
-}
-
-// The clipboard's text, read as another program reads it, with `owner` as its window.
-inline std::wstring ClipboardText(HWND owner) {
-  if (!OpenClipboard(owner)) return L"<clipboard busy>";
-  std::wstring text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    text = static_cast<const wchar_t*>(GlobalLock(data));
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
 }
 
 // Prints the count; the program's exit status.
