@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/win32_autostart.h"
+#include "app/win32/autostart.h"
 #include "win32/probe_checks.h"
 #include "window/texts.h"
 #include "window/win32/form1.h"
@@ -27,7 +27,7 @@ using zumaro::probe::Summary;
 using zumaro::probe::Utf8;
 
 namespace texts = zumaro::texts;
-using zumaro::win32::Request;
+const zumaro::Request kKill(zumaro::RequestKind::Kill);
 
 const wchar_t kCaption[] = L"Zumaro 100 Pelmira 2002";
 const wchar_t* const kForm1Class = zumaro::win32::Form1::kWindowClass;
@@ -358,9 +358,9 @@ void CheckLaterStarts(Zumaro& first, Zumaro& later) {
 
 void CheckRequestsFromAnyProgram(Zumaro& first) {
   Copy(first.window, L"Noël demandé");
-  Check("a request from another program is taken", zumaro::win32::SendRequest(first.window, Request::Kill) &&
-                                                       AwaitClipboard(L"Noel demande", 3000) == L"Noel demande");
-  zumaro::win32::SendRequest(first.window, Request::Kill);
+  Check("a request from another program is taken",
+        zumaro::win32::SendRequest(first.window, kKill) && AwaitClipboard(L"Noel demande", 3000) == L"Noel demande");
+  zumaro::win32::SendRequest(first.window, kKill);
   AwaitClipboard(L"Noël demandé", 3000);
   const LRESULT unknown = SendData(first.window, zumaro::win32::kRequestMark, "tuer");
   const LRESULT unmarked = SendData(first.window, 0, "kill");

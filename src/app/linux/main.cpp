@@ -4,28 +4,28 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <system_error>
+#include <vector>
 
-#include "app/autostart.h"
-#include "app/single_instance.h"
-#include "window/portal/portal_global_shortcut.h"
-#include "window/portal/portal_refusal_text.h"
+#include "app/linux/autostart.h"
+#include "app/linux/global_shortcut.h"
+#include "app/linux/single_instance.h"
+#include "window/command_line.h"
 #include "window/qt/form1.h"
 #include "window/qt/qt_clipboard.h"
 #include "window/qt/qt_settings_store.h"
 #include "window/qt/qt_text.h"
 #include "window/qt/qt_worker.h"
 #include "window/texts.h"
-#include "window/x11/shortcut_setting.h"
+#include "window/utf8_text.h"
 #include "window/x11/x11_global_shortcut.h"
 #if defined(ZUMARO_WAYLAND_CLIPBOARD)
 #include "window/wayland/wayland_clipboard.h"
@@ -34,8 +34,8 @@
 
 namespace {
 
-constexpr char kUsage[] =
-    "Usage: zumaro [--kill | --show | --autostart on|off | --help | --version]\n"
+// What `zumaro --help` says between the usage line and the commands' lines.
+constexpr char kAbout[] =
     "A small window that strips the accents from the text on the clipboard.\n"
     "\n"
     "Copy a text, choose Kill (Alt+K) and paste the text without accents; Unkill (Alt+K again)\n"
@@ -48,23 +48,7 @@ constexpr char kUsage[] =
     "\n"
     "On a Wayland session the window runs through XWayland, where it can follow the clipboard\n"
     "and stay above other windows; set QT_QPA_PLATFORM to choose another platform. Without the\n"
-    "portal's shortcuts, bind 'zumaro --kill' to a key in the desktop's settings.\n"
-    "\n"
-    "      --kill           run Kill (or Unkill) in the running zumaro, as Alt+K does; start\n"
-    "                       zumaro first when none runs\n"
-    "      --show           bring the running zumaro's window to the front\n"
-    "      --autostart on   start zumaro at login (writes ~/.config/autostart/zumaro.desktop)\n"
-    "      --autostart off  no longer start it at login (removes that file)\n"
-    "      --help           display this help and exit\n"
-    "      --version        output version information and exit\n";
-
-// What the command line asks for.
-struct Options {
-  enum class Action { Window, Autostart };
-  Action action = Action::Window;
-  zumaro::app::Request request = zumaro::app::Request::Show;
-  bool autostart = false;
-};
+    "portal's shortcuts, bind 'zumaro --kill' to a key in the desktop's settings.\n";
 
 // The running program's own path, which the autostart entry starts.
 std::string ExecutablePath() {
@@ -117,91 +101,59 @@ void FollowWaylandClipboard(zumaro::wayland::WaylandClipboard& clipboard, zumaro
 }
 #endif
 
-// Shows a box once the window is up and the event loop runs.
-void TellLater(zumaro::qt::Form1& form1, std::u16string prompt) {
-  QTimer::singleShot(0, &form1, [&form1, prompt = std::move(prompt)]() mutable { form1.tell(std::move(prompt)); });
+// Says on standard error what in the command line is wrong. Returns the exit status.
+int Refuse(const zumaro::CommandLine& line, const char* argument) {
+  using Fault = zumaro::CommandLine::Fault;
+  switch (line.fault) {
+    case Fault::None:
+      return 0;
+    case Fault::Unknown:
+      std::fprintf(stderr, "zumaro: unknown argument '%s'\nTry 'zumaro --help' for more information.\n", argument);
+      break;
+    case Fault::AfterAnother:
+      std::fprintf(stderr, "zumaro: '%s' comes after another command; give one\n", argument);
+      break;
+    case Fault::WrongValue:
+      std::fprintf(stderr, "zumaro: %s takes %s\nTry 'zumaro --help' for more information.\n", argument,
+                   zumaro::ValuesNamed(*line.command).c_str());
+      break;
+  }
+  return 2;
 }
 
-// The global shortcut on a Wayland session, from the desktop portal where the desktop offers
-// it; without one, the desktop's own settings bind a key to `zumaro --kill` (see the README).
-void BindThroughPortal(const zumaro::ShortcutKey& key, const std::string& text, zumaro::qt::Form1& form1) {
-  using Answer = zumaro::portal::PortalGlobalShortcut::Answer;
-  auto* shortcut = new zumaro::portal::PortalGlobalShortcut(
-      key, [&form1] { form1.command(); },
-      [&form1, text](Answer answer, const QString& reason) {
-        switch (answer) {
-          case Answer::Bound:
-            return;
-          case Answer::Absent:
-            std::fprintf(stderr, "zumaro: no desktop portal for global shortcuts (%s): bind %s to 'zumaro --kill'\n",
-                         qPrintable(reason), text.c_str());
-            return;
-          case Answer::Unbound:
-            std::fprintf(stderr, "zumaro: the shortcut %s is not available\n", text.c_str());
-            TellLater(form1, ShortcutProblemText(zumaro::ShortcutProblem::Taken, text));
-            return;
-          case Answer::Refused:
-            std::fprintf(stderr, "zumaro: the desktop portal refused the shortcut %s: %s\n", text.c_str(),
-                         qPrintable(reason));
-            TellLater(form1, zumaro::portal::PortalRefusalText(zumaro::FromUtf8KeepingBytes(text),
-                                                               zumaro::qt::FromQString(reason)));
-            return;
-        }
-      },
-      &form1);
-  shortcut->start();
-}
-
-// The global shortcut, as the SHORTCUT setting asks; a problem with it is told once in a box,
-// and the window goes on without it.
-std::unique_ptr<zumaro::x11::X11GlobalShortcut> TakeShortcut(zumaro::SettingsStore& store, zumaro::qt::Form1& form1) {
-  using zumaro::x11::ShortcutProblem;
-  const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
-  if (!wayland && QGuiApplication::platformName() != "xcb") return nullptr;
-  const zumaro::x11::ShortcutChoice choice = zumaro::x11::ChooseShortcut(store.read(zumaro::x11::kShortcutSetting));
-  if (!choice.key) {
-    if (choice.problem != ShortcutProblem::None) TellLater(form1, ShortcutProblemText(choice.problem, choice.text));
-    return nullptr;
+// What the start does alone, with no window. Returns the exit status.
+int RunAlone(zumaro::StartCommand command, const std::string& value) {
+  switch (command) {
+    case zumaro::StartCommand::Help:
+      std::printf("Usage: zumaro [%s]\n%s\n%s", zumaro::LinuxSynopsis().c_str(), kAbout, zumaro::LinuxHelp().c_str());
+      return 0;
+    case zumaro::StartCommand::Version:
+      std::printf("zumaro %s\n", zumaro::version::kText);
+      return 0;
+    case zumaro::StartCommand::Autostart:
+      return zumaro::app::SetAutostart(value == "on", ExecutablePath());
   }
-  // XWayland is given the keys only while one of its windows has the focus.
-  if (wayland) {
-    BindThroughPortal(*choice.key, choice.text, form1);
-    return nullptr;
-  }
-  zumaro::x11::X11GlobalShortcut::Grab grab = zumaro::x11::X11GlobalShortcut::Take(
-      *choice.key, [&form1] { form1.command(); },
-      [&form1, text = choice.text](ShortcutProblem problem) { TellLater(form1, ShortcutProblemText(problem, text)); });
-  if (grab.shortcut == nullptr) {
-    std::fprintf(stderr, "zumaro: the shortcut %s is not available\n", choice.text.c_str());
-    TellLater(form1, ShortcutProblemText(grab.problem, choice.text));
-  }
-  return std::move(grab.shortcut);
+  return 2;
 }
 
 // Shows the window and runs it until it closes: the later starts' requests and the shortcut
-// reach it through the same entries as its own menu.
+// come in through its door, as its own menu's command does.
 int RunWindow(zumaro::qt::Form1& form1, zumaro::SettingsStore& store, zumaro::app::Claim& claim,
-              zumaro::app::Request request) {
-  using zumaro::app::Request;
+              const zumaro::Request& request) {
+  zumaro::RequestDoor& door = form1.door();
   if (claim.server != nullptr) {
-    zumaro::app::ServeLaterStarts(*claim.server, [&form1](Request asked) {
-      if (asked == Request::Kill) {
-        form1.command();
-      } else {
-        form1.comeForward();
-      }
-    });
+    zumaro::app::ServeLaterStarts(*claim.server, [&door](const zumaro::Request& asked) { door.request(asked); });
   }
-  const std::unique_ptr<zumaro::x11::X11GlobalShortcut> shortcut = TakeShortcut(store, form1);
+  const std::unique_ptr<zumaro::x11::X11GlobalShortcut> shortcut = zumaro::app::TakeGlobalShortcut(store, door, form1);
   form1.show();
   if (claim.outcome == zumaro::app::Claim::Outcome::Alone) {
     std::u16string prompt(zumaro::texts::kInstanceUnreachableStart);
     prompt += zumaro::qt::FromQString(zumaro::app::InstanceSocketPath());
     prompt += zumaro::texts::kInstanceUnreachableEnd;
-    TellLater(form1, std::move(prompt));
+    door.tell(prompt);
   }
   // `zumaro --kill` with no Zumaro running: the window has loaded, the command runs once.
-  if (request == Request::Kill) form1.command();
+  door.startedWith(request);
   const int status = QApplication::exec();
   // The socket goes with the window: a start from now on is the first.
   if (claim.server != nullptr) claim.server->close();
@@ -211,45 +163,12 @@ int RunWindow(zumaro::qt::Form1& form1, zumaro::SettingsStore& store, zumaro::ap
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  bool chosen = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (argument == "--version") {
-      std::printf("zumaro %s\n", zumaro::version::kText);
-      return 0;
-    }
-    const bool kill = argument == "--kill";
-    const bool show = argument == "--show";
-    const bool autostart = argument == "--autostart";
-    if (!kill && !show && !autostart) {
-      std::fprintf(stderr, "zumaro: unknown argument '%s'\nTry 'zumaro --help' for more information.\n", argv[i]);
-      return 2;
-    }
-    if (chosen) {
-      std::fprintf(stderr, "zumaro: '%s' comes after another command; give one\n", argv[i]);
-      return 2;
-    }
-    chosen = true;
-    if (autostart) {
-      const std::string_view value = i + 1 < argc ? std::string_view(argv[i + 1]) : std::string_view();
-      if (value != "on" && value != "off") {
-        std::fputs("zumaro: --autostart takes 'on' or 'off'\nTry 'zumaro --help' for more information.\n", stderr);
-        return 2;
-      }
-      ++i;
-      options.action = Options::Action::Autostart;
-      options.autostart = value == "on";
-    } else {
-      options.request = kill ? zumaro::app::Request::Kill : zumaro::app::Request::Show;
-    }
-  }
-  if (options.action == Options::Action::Autostart)
-    return zumaro::app::SetAutostart(options.autostart, ExecutablePath());
+  std::vector<std::u16string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(zumaro::FromUtf8KeepingBytes(argv[i]));
+  const zumaro::CommandLine line = zumaro::ReadCommandLine(arguments, zumaro::Spelling::Linux);
+  if (line.fault != zumaro::CommandLine::Fault::None) return Refuse(line, argv[line.at + 1]);
+  if (const std::optional<zumaro::StartCommand> alone = line.startCommand()) return RunAlone(*alone, line.value);
+  const zumaro::Request request = *line.request();
 
   // A program that closes its end of a pipe early makes a write fail, not the window end.
   std::signal(SIGPIPE, SIG_IGN);
@@ -262,7 +181,7 @@ int main(int argc, char** argv) {
 
   // Before any clipboard or window is made: a later start hands its request to the first and
   // ends, having touched neither.
-  zumaro::app::Claim claim = zumaro::app::ClaimDisplay(zumaro::app::InstanceSocketPath(), options.request);
+  zumaro::app::Claim claim = zumaro::app::ClaimDisplay(zumaro::app::InstanceSocketPath(), request);
   switch (claim.outcome) {
     case zumaro::app::Claim::Outcome::HandedOver:
       return 0;
@@ -284,7 +203,7 @@ int main(int argc, char** argv) {
   if (std::unique_ptr<zumaro::wayland::WaylandClipboard> wayland = zumaro::wayland::WaylandClipboard::Connect(worker)) {
     zumaro::qt::Form1 form1(*wayland, store, worker);
     FollowWaylandClipboard(*wayland, form1);
-    return RunWindow(form1, store, claim, options.request);
+    return RunWindow(form1, store, claim, request);
   }
 #endif
   // On X11 what other programs copy is read on a connection of its own, without blocking the
@@ -297,5 +216,5 @@ int main(int argc, char** argv) {
   }
   zumaro::qt::QtClipboard clipboard(reader.get(), selection.get());
   zumaro::qt::Form1 form1(clipboard, store, worker);
-  return RunWindow(form1, store, claim, options.request);
+  return RunWindow(form1, store, claim, request);
 }

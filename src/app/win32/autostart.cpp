@@ -1,4 +1,4 @@
-#include "app/win32_autostart.h"
+#include "app/win32/autostart.h"
 
 #include <windows.h>
 
