@@ -21,7 +21,7 @@ enum class StartCommand { Autostart, Help, Version };
 // How each program's command line spells a command.
 enum class Spelling {
   Linux,    // zumaro: "--kill", "--autostart on", exactly so
-  Windows,  // Zumaro.exe: "/kill" or "--kill", the name and its value in any case ("/KILL", "/autostart OFF")
+  Windows,  // Zumaro.exe: "/kill" or "--kill", the name and its value in any case: "/autostart OFF"
 };
 
 struct CommandRow {

@@ -126,6 +126,24 @@ bool QuitPosted() {
   return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
 }
 
+// The menu says what Kill will do next: a caption the system would not change is told in a box,
+// from the event loop.
+TEST(Win32Form1, ACaptionTheSystemWillNotChangeIsTold) {
+  Win32Harness harness;
+  Form1& form = harness.form1();
+  MSG message;
+  while (PeekMessageW(&message, form.hwnd(), Win32Scheduler::kPosted, Win32Scheduler::kPosted, PM_REMOVE)) {
+  }
+  form.setCommandCaption(u"Un&Kill");
+  EXPECT_FALSE(PeekMessageW(&message, form.hwnd(), Win32Scheduler::kPosted, Win32Scheduler::kPosted, PM_REMOVE));
+  const HMENU menu = GetMenu(form.hwnd());
+  ASSERT_TRUE(SetMenu(form.hwnd(), nullptr));
+  ASSERT_TRUE(DestroyMenu(menu));
+  form.setCommandCaption(u"&Kill");
+  EXPECT_TRUE(PeekMessageW(&message, form.hwnd(), Win32Scheduler::kPosted, Win32Scheduler::kPosted, PM_REMOVE))
+      << "the failure was not told";
+}
+
 // A start that fails destroys the window too: a quit posted then would close the box that tells
 // the user why at once.
 TEST(Win32Form1, EndsTheProgramOnlyWhenTheUserClosesTheWindow) {

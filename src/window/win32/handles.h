@@ -37,4 +37,12 @@ using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroye
 // A menu until a window or another menu takes it, which then destroys it with itself.
 using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer>;
 
+// Creates or opens the key `path` under `parent` for `access`, owned as the system hands it over;
+// null, with the system's reason in `status`, when it cannot be had.
+inline UniqueKey CreateKey(HKEY parent, const wchar_t* path, REGSAM access, LSTATUS& status) {
+  HKEY key = nullptr;
+  status = RegCreateKeyExW(parent, path, 0, nullptr, 0, access, nullptr, &key, nullptr);
+  return UniqueKey(status == ERROR_SUCCESS ? key : nullptr);
+}
+
 }  // namespace zumaro::win32
