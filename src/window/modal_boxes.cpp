@@ -24,7 +24,7 @@ void ModalBoxes::show(std::u16string_view prompt, MessageIcon icon, std::u16stri
     wait(std::move(box));
     return;
   }
-  open(std::move(box));
+  showInTurn(std::move(box));
 }
 
 void ModalBoxes::showLater(std::u16string_view prompt, MessageIcon icon, std::u16string_view title) {
@@ -35,7 +35,7 @@ void ModalBoxes::showLater(std::u16string_view prompt, MessageIcon icon, std::u1
     if (open_ || waiting_.empty()) return;
     Box box = std::move(waiting_.front());
     waiting_.pop_front();
-    open(std::move(box));
+    showInTurn(std::move(box));
   });
   try {
     scheduler_.post(showWaiting);
@@ -51,7 +51,7 @@ void ModalBoxes::wait(Box box) {
   waiting_.push_back(std::move(box));
 }
 
-void ModalBoxes::open(Box box) {
+void ModalBoxes::showInTurn(Box box) {
   struct OpenWhileShown {
     bool& open;
     explicit OpenWhileShown(bool& flag) : open(flag) { open = true; }

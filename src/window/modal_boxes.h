@@ -35,8 +35,8 @@ class ModalBoxes {
 
   static Box Of(std::u16string_view prompt, MessageIcon icon, std::u16string_view title);
   void wait(Box box);
-  // Shows `box`, then each box that comes due meanwhile.
-  void open(Box box);
+  // Shows `box`, then each box that came due while it was open.
+  void showInTurn(Box box);
 
   Form& form_;
   Scheduler& scheduler_;

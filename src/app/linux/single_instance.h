@@ -10,10 +10,10 @@
 
 // One Zumaro per user and display. The first start listens on a local socket in the user's
 // runtime folder (XDG_RUNTIME_DIR), named after the display (WAYLAND_DISPLAY, else DISPLAY); a
-// later start connects, hands over its request's words (window/request_words.h) in one line and
-// ends. A local socket rather
-// than the session bus: headless and minimal X11 sessions have no bus, and QtNetwork comes with
-// the Qt the window already needs, so nothing new is to be installed.
+// later start connects, hands over its request's words (window/request_words.h) in one line
+// and ends. A local socket rather than the session bus: headless and minimal X11 sessions have
+// no bus, and QtNetwork comes with the Qt the window already needs, so nothing new is to be
+// installed.
 namespace zumaro::app {
 
 // Where the user's Zumaro on this display listens.
