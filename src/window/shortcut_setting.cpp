@@ -1,7 +1,6 @@
 #include "window/shortcut_setting.h"
 
 #include "window/texts.h"
-#include "window/utf8_text.h"
 
 namespace zumaro {
 namespace {
@@ -105,11 +104,11 @@ ShortcutChoice ChooseShortcut(const std::optional<std::string>& setting) {
   return choice;
 }
 
-std::u16string ShortcutProblemText(ShortcutProblem problem, std::string_view name, ShortcutSettingPlace where,
+std::u16string ShortcutProblemText(ShortcutProblem problem, std::u16string_view name, ShortcutSettingPlace where,
                                    std::u16string_view reason) {
   if (problem == ShortcutProblem::None) return {};
   std::u16string sentence(texts::kShortcutStart);
-  sentence += FromUtf8KeepingBytes(name);
+  sentence += name;
   switch (problem) {
     case ShortcutProblem::None:
       break;

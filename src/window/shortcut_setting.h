@@ -86,10 +86,10 @@ struct ShortcutChoice {
 // away.
 ShortcutChoice ChooseShortcut(const std::optional<std::string>& setting);
 
-// The sentence the user reads about a problem with the shortcut `name` (the setting as written,
-// in UTF-8), ended by where the setting is kept; `reason` is the system's or the portal's words
-// for a refusal by Windows or by the portal. Empty for none.
-std::u16string ShortcutProblemText(ShortcutProblem problem, std::string_view name, ShortcutSettingPlace where,
+// The sentence the user reads about a problem with the shortcut `name` (the setting as written),
+// ended by where the setting is kept; `reason` is the system's or the portal's words for a
+// refusal by Windows or by the portal. Empty for none.
+std::u16string ShortcutProblemText(ShortcutProblem problem, std::u16string_view name, ShortcutSettingPlace where,
                                    std::u16string_view reason = {});
 
 }  // namespace zumaro

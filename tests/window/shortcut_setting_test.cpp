@@ -85,31 +85,31 @@ TEST(ShortcutProblemTextTest, NamesTheKeyItsProblemAndWhereToChooseAnother) {
   const std::u16string inRegistry(texts::kShortcutSettingInRegistry);
   struct Case {
     ShortcutProblem problem;
-    const char* name;
+    std::u16string name;
     ShortcutSettingPlace where;
     std::u16string reason;
     std::u16string sentence;
   };
   const Case cases[] = {
-      {ShortcutProblem::Taken, "Meta+Shift+K", ShortcutSettingPlace::ConfFile, u"",
+      {ShortcutProblem::Taken, u"Meta+Shift+K", ShortcutSettingPlace::ConfFile, u"",
        start + u"Meta+Shift+K" + std::u16string(texts::kShortcutTaken) + inFile},
-      {ShortcutProblem::Taken, "Meta+Shift+K", ShortcutSettingPlace::Registry, u"",
+      {ShortcutProblem::Taken, u"Meta+Shift+K", ShortcutSettingPlace::Registry, u"",
        start + u"Meta+Shift+K" + std::u16string(texts::kShortcutTaken) + inRegistry},
-      {ShortcutProblem::AltGrClash, "Ctrl+Alt+É", ShortcutSettingPlace::Registry, u"",
+      {ShortcutProblem::AltGrClash, u"Ctrl+Alt+É", ShortcutSettingPlace::Registry, u"",
        start + u"Ctrl+Alt+É" + std::u16string(texts::kShortcutAltGr) + inRegistry},
-      {ShortcutProblem::Unreadable, "Meta+\xff", ShortcutSettingPlace::ConfFile, u"",
-       start + u"Meta+\xdcff" + std::u16string(texts::kShortcutUnreadable) + inFile},
-      {ShortcutProblem::RefusedByXServer, "Meta+Shift+K", ShortcutSettingPlace::ConfFile, u"",
+      {ShortcutProblem::Unreadable, u"Meta+Ж", ShortcutSettingPlace::ConfFile, u"",
+       start + u"Meta+Ж" + std::u16string(texts::kShortcutUnreadable) + inFile},
+      {ShortcutProblem::RefusedByXServer, u"Meta+Shift+K", ShortcutSettingPlace::ConfFile, u"",
        start + u"Meta+Shift+K" + std::u16string(texts::kShortcutRefused) + inFile},
-      {ShortcutProblem::RefusedByPortal, "Meta+Shift+K", ShortcutSettingPlace::ConfFile, u"BindShortcuts: 2",
+      {ShortcutProblem::RefusedByPortal, u"Meta+Shift+K", ShortcutSettingPlace::ConfFile, u"BindShortcuts: 2",
        u"Le raccourci clavier « Meta+Shift+K » n'a pas pu être mis en place : le portail du bureau l'a refusé "
        u"(BindShortcuts: 2). SHORTCUT sous [ZUMARO] dans PELMIRA.conf choisit une autre touche, par exemple "
        u"Meta+Shift+K ; vide, il n'y a pas de raccourci."},
-      {ShortcutProblem::RefusedByWindows, "Meta+Shift+K", ShortcutSettingPlace::Registry, u"Accès refusé.",
+      {ShortcutProblem::RefusedByWindows, u"Meta+Shift+K", ShortcutSettingPlace::Registry, u"Accès refusé.",
        u"Le raccourci clavier « Meta+Shift+K » n'a pas pu être mis en place : Accès refusé. La valeur SHORTCUT de "
        u"HKEY_CURRENT_USER\\Software\\PELMIRA\\ZUMARO choisit une autre touche, par exemple Meta+Shift+K ; vide, "
        u"il n'y a pas de raccourci."},
-      {ShortcutProblem::None, "Meta+Shift+K", ShortcutSettingPlace::ConfFile, u"", u""},
+      {ShortcutProblem::None, u"Meta+Shift+K", ShortcutSettingPlace::ConfFile, u"", u""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.problem));

@@ -9,6 +9,7 @@
 #include "window/portal/portal_global_shortcut.h"
 #include "window/qt/qt_text.h"
 #include "window/shortcut_setting.h"
+#include "window/utf8_text.h"
 
 namespace zumaro::app {
 namespace {
@@ -17,7 +18,8 @@ Request Kill() { return Request(RequestKind::Kill); }
 
 void Tell(RequestDoor& door, ShortcutProblem problem, const std::string& key, std::u16string_view reason = {}) {
   if (problem == ShortcutProblem::None) return;
-  door.tell(ShortcutProblemText(problem, key, ShortcutSettingPlace::ConfFile, reason));
+  // PELMIRA.conf is read as UTF-8; a byte that is not is named as it is.
+  door.tell(ShortcutProblemText(problem, FromUtf8KeepingBytes(key), ShortcutSettingPlace::ConfFile, reason));
 }
 
 // Where the desktop offers no portal for global shortcuts, its own settings bind a key to

@@ -6,8 +6,21 @@
 #include "window/shortcut_setting.h"
 #include "window/win32/hot_key.h"
 #include "window/win32/system_error.h"
+#include "window/win32/win32_text.h"
 
 namespace zumaro::app {
+namespace {
+
+// The key's name as the registry holds it, in UTF-16 again. UTF-8 never takes more units in
+// UTF-16 than it has bytes.
+std::u16string Named(const std::string& text) {
+  std::wstring name(text.size(), L'\0');
+  name.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                           name.data(), static_cast<int>(name.size()))));
+  return win32::FromWide(name);
+}
+
+}  // namespace
 
 void TakeHotKey(win32::Form1& form1, SettingsStore& store) {
   const ShortcutChoice choice = ChooseShortcut(store.read(kShortcutSetting));
@@ -23,7 +36,7 @@ void TakeHotKey(win32::Form1& form1, SettingsStore& store) {
   }
   if (problem == ShortcutProblem::None) return;
   form1.door().tell(ShortcutProblemText(
-      problem, choice.text, ShortcutSettingPlace::Registry,
+      problem, Named(choice.text), ShortcutSettingPlace::Registry,
       problem == ShortcutProblem::RefusedByWindows ? win32::SystemErrorText(error) : std::u16string()));
 }
 
