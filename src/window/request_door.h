@@ -1,7 +1,7 @@
 #pragma once
 
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "window/conversion_cycle.h"
 #include "window/form_frame.h"
