@@ -84,8 +84,6 @@ void ConversionCycle::drive() noexcept {
 }
 
 void ConversionCycle::command() noexcept {
-  // A platform may deliver the command again from inside one of the cycle's boxes.
-  if (boxes_.anyOpen() || running_ || phase() != Phase::Watching) return;
   command_ = clipboard_.sequence();
   readTries_ = {};
   drive();

@@ -45,9 +45,11 @@ class ConversionCycle {
   void tick() noexcept { drive(); }
 
   // mnuZUMARO (Alt+K): restores the saved original when one is pending, else converts Text1.
-  // A failure ends it and is shown in the "BOUTON CMD1" box. Ignored while a job is under way
-  // or one of the cycle's boxes is open.
+  // A failure ends it and is shown in the "BOUTON CMD1" box. Asked only by the door
+  // (RequestDoor), which decides when a command is taken: never while busy().
   void command() noexcept;
+  // A job is under way, or a step is running and the platform delivers an entry from inside it.
+  bool busy() const noexcept { return running_ || phase() != Phase::Watching; }
 
   static constexpr int kBusyRetryMs = 100;
   static constexpr int kBusyAttempts = 20;

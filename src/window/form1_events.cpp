@@ -41,15 +41,17 @@ Form1Events::Form1Events(ClipboardAdapter& clipboard, Form& form, FormFrame& fra
                          Worker& worker, Scheduler& scheduler)
     : frame_(frame),
       store_(store),
-      boxes_(form),
+      boxes_(form, scheduler),
       clipboard_(clipboard),
-      cycle_(clipboard_, form, boxes_, worker, scheduler) {}
+      cycle_(clipboard_, form, boxes_, worker, scheduler),
+      door_(cycle_, boxes_, frame_) {}
 
 void Form1Events::load() {
   cycle_.tick();
   // In pixels of the screen it was stored from, which may have another scale than the window's.
   const PixelRect stored = PixelsOnMonitors(readPlacement(), frame_.monitors(), frame_.dotsPerInch());
   frame_.setOuterRect(BringOntoScreen(stored, frame_.workAreas()));
+  door_.loaded();
 }
 
 Placement Form1Events::readPlacement() {
@@ -98,7 +100,7 @@ void Form1Events::unload() {
 
 void Form1Events::timer() { cycle_.tick(); }
 
-void Form1Events::mnuZUMARO_Click() { cycle_.command(); }
+void Form1Events::mnuZUMARO_Click() { door_.request(Request(RequestKind::Kill)); }
 
 void Form1Events::mnuMANUEL_Click() { boxes_.show(ManualText(), MessageIcon::None); }
 

@@ -5,6 +5,7 @@
 #include "window/form.h"
 #include "window/form_frame.h"
 #include "window/modal_boxes.h"
+#include "window/request_door.h"
 #include "window/scheduler.h"
 #include "window/settings_store.h"
 #include "window/worker.h"
@@ -12,7 +13,8 @@
 namespace zumaro {
 
 // Everything form1 does, event by event: a front-end builds the window, delivers its events
-// here and carries out what the form, frame, clipboard and store interfaces ask.
+// here and carries out what the form, frame, clipboard and store interfaces ask. Requests from
+// outside the window (the global shortcut, later starts) come in through door().
 class Form1Events {
  public:
   Form1Events(ClipboardAdapter& clipboard, Form& form, FormFrame& frame, SettingsStore& store, Worker& worker,
@@ -29,9 +31,12 @@ class Form1Events {
   // Timer1 every second, and the clipboard's change notices.
   void timer();
 
+  // Alt+K too: the Kill request, through the door.
   void mnuZUMARO_Click();
   void mnuMANUEL_Click();
   void mnuABOUT_Click();
+
+  RequestDoor& door() { return door_; }
 
  private:
   Placement readPlacement();
@@ -41,6 +46,7 @@ class Form1Events {
   ModalBoxes boxes_;
   Clipboard clipboard_;
   ConversionCycle cycle_;
+  RequestDoor door_;
 };
 
 }  // namespace zumaro

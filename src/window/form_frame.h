@@ -27,6 +27,9 @@ class FormFrame {
   virtual void setText1Rect(const PixelRect& rect) = 0;
   // Puts the window above all other windows, without moving, sizing or activating it.
   virtual void stayOnTop() = 0;
+  // Brings the window to the front and activates it, restored if it was minimized: a later
+  // start asked for it.
+  virtual void comeForward() = 0;
 
   // The running executable's last-modified date and time in the user's locale, short date
   // then time; nothing when it cannot be read.

@@ -71,17 +71,24 @@ std::optional<int> ParseTwips(std::string_view text) {
 PixelRect Text1Rect(const PixelRect& outer, double dotsPerInch) {
   const int width = TwipsFromPixels(outer.width, dotsPerInch) - kText1RightMarginTwips;
   const int height = TwipsFromPixels(outer.height, dotsPerInch) - kText1BottomMarginTwips;
-  return {0, 0, PixelsFromTwips(std::max(0, width), dotsPerInch), PixelsFromTwips(std::max(0, height), dotsPerInch)};
+  return {.left = 0,
+          .top = 0,
+          .width = PixelsFromTwips(std::max(0, width), dotsPerInch),
+          .height = PixelsFromTwips(std::max(0, height), dotsPerInch)};
 }
 
 PixelRect PixelsFromPlacement(const Placement& placement, double dotsPerInch) {
-  return {PixelsFromTwips(placement.left, dotsPerInch), PixelsFromTwips(placement.top, dotsPerInch),
-          PixelsFromTwips(placement.width, dotsPerInch), PixelsFromTwips(placement.height, dotsPerInch)};
+  return {.left = PixelsFromTwips(placement.left, dotsPerInch),
+          .top = PixelsFromTwips(placement.top, dotsPerInch),
+          .width = PixelsFromTwips(placement.width, dotsPerInch),
+          .height = PixelsFromTwips(placement.height, dotsPerInch)};
 }
 
 Placement PlacementFromPixels(const PixelRect& outer, double dotsPerInch) {
-  return {TwipsFromPixels(outer.top, dotsPerInch), TwipsFromPixels(outer.left, dotsPerInch),
-          TwipsFromPixels(outer.width, dotsPerInch), TwipsFromPixels(outer.height, dotsPerInch)};
+  return {.left = TwipsFromPixels(outer.left, dotsPerInch),
+          .top = TwipsFromPixels(outer.top, dotsPerInch),
+          .width = TwipsFromPixels(outer.width, dotsPerInch),
+          .height = TwipsFromPixels(outer.height, dotsPerInch)};
 }
 
 std::optional<Monitor> MonitorOf(const PixelRect& window, const std::vector<Monitor>& monitors) {

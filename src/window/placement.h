@@ -7,7 +7,8 @@
 
 namespace zumaro {
 
-// A rectangle on the screen in pixels, from the screen's top-left corner.
+// A rectangle on the screen in pixels, from the screen's top-left corner. Built with designated
+// initializers, as Placement is: the two look alike.
 struct PixelRect {
   int left = 0;
   int top = 0;
@@ -16,10 +17,11 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
-// The window's outer position and size in twips, as the settings store keeps them.
+// The window's outer position and size in twips, as the settings store keeps them ("LEFT",
+// "TOP", "WIDTH", "HEIGHT").
 struct Placement {
-  int top = 100;
   int left = 100;
+  int top = 100;
   int width = 2500;
   int height = 2500;
   bool operator==(const Placement&) const = default;

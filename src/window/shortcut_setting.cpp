@@ -104,32 +104,41 @@ ShortcutChoice ChooseShortcut(const std::optional<std::string>& setting) {
   return choice;
 }
 
-std::u16string ShortcutProblemText(ShortcutProblem problem, std::u16string_view name, std::u16string_view where) {
-  std::u16string_view end;
+std::u16string ShortcutProblemText(ShortcutProblem problem, std::u16string_view name, ShortcutSettingPlace where,
+                                   std::u16string_view reason) {
+  if (problem == ShortcutProblem::None) return {};
+  std::u16string sentence(texts::kShortcutStart);
+  sentence += name;
   switch (problem) {
     case ShortcutProblem::None:
-      return {};
+      break;
     case ShortcutProblem::Unreadable:
-      end = texts::kShortcutUnreadable;
+      sentence += texts::kShortcutUnreadable;
       break;
     case ShortcutProblem::AltGrClash:
-      end = texts::kShortcutAltGr;
+      sentence += texts::kShortcutAltGr;
       break;
     case ShortcutProblem::NoModifier:
-      end = texts::kShortcutNoModifier;
+      sentence += texts::kShortcutNoModifier;
       break;
     case ShortcutProblem::NotOnKeyboard:
-      end = texts::kShortcutNotOnKeyboard;
+      sentence += texts::kShortcutNotOnKeyboard;
       break;
     case ShortcutProblem::Taken:
-      end = texts::kShortcutTaken;
+      sentence += texts::kShortcutTaken;
       break;
-    case ShortcutProblem::Refused:
-      end = texts::kShortcutRefused;
+    case ShortcutProblem::RefusedByXServer:
+      sentence += texts::kShortcutRefused;
+      break;
+    case ShortcutProblem::RefusedByWindows:
+      sentence.append(texts::kShortcutRefusedByWindows).append(reason);
+      break;
+    case ShortcutProblem::RefusedByPortal:
+      sentence.append(texts::kShortcutRefusedByPortal).append(reason).append(texts::kShortcutRefusedByPortalEnd);
       break;
   }
-  std::u16string sentence(texts::kShortcutStart);
-  sentence.append(name.data(), name.size()).append(end.data(), end.size()).append(where.data(), where.size());
+  sentence +=
+      where == ShortcutSettingPlace::ConfFile ? texts::kShortcutSettingInFile : texts::kShortcutSettingInRegistry;
   return sentence;
 }
 

@@ -54,12 +54,20 @@ struct ShortcutKey {
 // Why there is no shortcut although the setting asks for one.
 enum class ShortcutProblem {
   None,
-  Unreadable,     // not one key with its modifiers, or a key that is not one of the keys above
-  AltGrClash,     // Ctrl+Alt with a key
-  NoModifier,     // neither Ctrl, Alt nor Meta: the key would be taken from typing
-  NotOnKeyboard,  // no key of the keyboard's layout gives that symbol
-  Taken,          // another program already holds that key
-  Refused,        // the display server or the system refused it otherwise
+  Unreadable,        // not one key with its modifiers, or a key that is not one of the keys above
+  AltGrClash,        // Ctrl+Alt with a key
+  NoModifier,        // neither Ctrl, Alt nor Meta: the key would be taken from typing
+  NotOnKeyboard,     // no key of the keyboard's layout gives that symbol
+  Taken,             // another program already holds that key
+  RefusedByXServer,  // the X server refused it otherwise
+  RefusedByWindows,  // Windows refused it otherwise, for a reason in its own words
+  RefusedByPortal,   // the desktop portal refused it or failed, for a reason in its own words
+};
+
+// Where the setting is kept, which the sentence about a problem with it names at its end.
+enum class ShortcutSettingPlace {
+  ConfFile,  // SHORTCUT under [ZUMARO] in PELMIRA.conf, on Linux
+  Registry,  // the value SHORTCUT of HKEY_CURRENT_USER\Software\PELMIRA\ZUMARO, on Windows
 };
 
 struct ShortcutChoice {
@@ -78,9 +86,10 @@ struct ShortcutChoice {
 // away.
 ShortcutChoice ChooseShortcut(const std::optional<std::string>& setting);
 
-// The sentence the user reads about a problem with the shortcut named `name`, ended by `where`,
-// which says where the setting is kept (texts::kShortcutSettingInFile or
-// texts::kShortcutSettingInRegistry); empty for none.
-std::u16string ShortcutProblemText(ShortcutProblem problem, std::u16string_view name, std::u16string_view where);
+// The sentence the user reads about a problem with the shortcut `name` (the setting as written),
+// ended by where the setting is kept; `reason` is the system's or the portal's words for a
+// refusal by Windows or by the portal. Empty for none.
+std::u16string ShortcutProblemText(ShortcutProblem problem, std::u16string_view name, ShortcutSettingPlace where,
+                                   std::u16string_view reason = {});
 
 }  // namespace zumaro

@@ -18,6 +18,8 @@ inline constexpr std::u16string_view kCaptionUnkill = u"Un&Kill";
 inline constexpr std::u16string_view kCaptionAide = u"&?";
 inline constexpr std::u16string_view kCaptionManuel = u"&Manuel";
 inline constexpr std::u16string_view kCaptionAbout = u"&A propos";
+// The system would not change the command's caption: its reason follows.
+inline constexpr std::u16string_view kCaptionNotChanged = u"Le menu KILL n'a pas pu être mis à jour : ";
 
 inline constexpr std::u16string_view kNothingToConvertPrompt =
     u"Sélectionnez d'abord un texte das votre messagerie puis COPIEZ le par CTRL+C";

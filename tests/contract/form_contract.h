@@ -90,8 +90,9 @@ TYPED_TEST_P(FormContract, Text1GivesBackWhatTheUserTypedUnlessItIsReadOnly) {
 
 TYPED_TEST_P(FormContract, Text1StaysInsideTheClientArea) {
   FormFrame& frame = this->harness.frame();
-  frame.setOuterRect({10, 20, 300, 200});
-  for (const PixelRect asked : {PixelRect{0, 0, 500, 500}, PixelRect{0, 0, 40, 30}}) {
+  frame.setOuterRect({.left = 10, .top = 20, .width = 300, .height = 200});
+  for (const PixelRect asked : {PixelRect{.left = 0, .top = 0, .width = 500, .height = 500},
+                                PixelRect{.left = 0, .top = 0, .width = 40, .height = 30}}) {
     frame.setText1Rect(asked);
     const PixelRect client = this->harness.clientRect();
     const PixelRect text1 = this->harness.text1Rect();

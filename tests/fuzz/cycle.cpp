@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(++boxesOpen == 1);
     --boxesOpen;
   };
-  zumaro::ModalBoxes boxes{form};
   zumaro::testing::FakeWorker worker;
   zumaro::testing::FakeScheduler scheduler;
+  zumaro::ModalBoxes boxes{form, scheduler};
   zumaro::Clipboard cached{clipboard};
   zumaro::ConversionCycle cycle{cached, form, boxes, worker, scheduler};
   // Texts large enough to take the worker a while, and owners slow to deliver: their ends wait
@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 4:
         mayWrite = true;
-        cycle.command();
+        // As the door asks for it: never while the cycle is busy.
+        if (!cycle.busy()) cycle.command();
         settle();
         break;
       case 5:

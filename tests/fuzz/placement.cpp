@@ -24,8 +24,8 @@ int Take(const std::uint8_t*& data, std::size_t& size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using zumaro::PixelRect;
   const double dpi = 48 + (Take(data, size) & 0x1FF);
-  const zumaro::Placement stored{.top = Take(data, size),
-                                 .left = Take(data, size),
+  const zumaro::Placement stored{.left = Take(data, size),
+                                 .top = Take(data, size),
                                  .width = std::max(zumaro::kMinimumWidthTwips, Take(data, size)),
                                  .height = std::max(zumaro::kMinimumHeightTwips, Take(data, size))};
   std::vector<PixelRect> areas;

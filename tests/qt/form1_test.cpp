@@ -21,7 +21,9 @@ namespace {
 using zumaro::testing::FormLook;
 using zumaro::testing::MenuEntry;
 
-PixelRect FromQRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+PixelRect FromQRect(const QRect& rect) {
+  return {.left = rect.x(), .top = rect.y(), .width = rect.width(), .height = rect.height()};
+}
 
 std::vector<MenuEntry> Entries(const QList<QAction*>& actions) {
   std::vector<MenuEntry> entries;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/win32_autostart.h"
+#include "app/win32/autostart.h"
 #include "win32/driving.h"
 #include "win32/probe_checks.h"
 #include "win32/zumaro_exe.h"
@@ -29,7 +29,7 @@ using zumaro::probe::Summary;
 using zumaro::probe::Utf8;
 
 namespace texts = zumaro::texts;
-using zumaro::win32::Request;
+const zumaro::Request kKill(zumaro::RequestKind::Kill);
 
 const wchar_t* const kForm1Class = zumaro::win32::Form1::kWindowClass;
 const wchar_t kSection[] = L"Software\\PELMIRA";
@@ -173,9 +173,9 @@ void CheckLaterStarts(Zumaro& first, Zumaro& later) {
 
 void CheckRequestsFromAnyProgram(Zumaro& first) {
   Copy(first.window, L"Noël demandé");
-  Check("a request from another program is taken", zumaro::win32::SendRequest(first.window, Request::Kill) &&
-                                                       AwaitClipboard(L"Noel demande", 3000) == L"Noel demande");
-  zumaro::win32::SendRequest(first.window, Request::Kill);
+  Check("a request from another program is taken",
+        zumaro::win32::SendRequest(first.window, kKill) && AwaitClipboard(L"Noel demande", 3000) == L"Noel demande");
+  zumaro::win32::SendRequest(first.window, kKill);
   AwaitClipboard(L"Noël demandé", 3000);
   const LRESULT unknown = SendData(first.window, zumaro::win32::kRequestMark, "tuer");
   const LRESULT unmarked = SendData(first.window, 0, "kill");

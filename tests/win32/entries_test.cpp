@@ -1,5 +1,6 @@
-// Zumaro.exe's entries, in process: its command line, the requests a later start sends the
-// running window, and the global hotkey on the window.
+// Zumaro.exe's entries, in process: the requests a later start sends the running window, and the
+// global hotkey on the window. Its command line is read by the table both programs share
+// (tests/window/command_line_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/win32_command_line.h"
 #include "window/fakes.h"
 #include "window/win32/form1.h"
 #include "window/win32/hot_key.h"
@@ -15,63 +15,6 @@
 
 namespace zumaro::win32 {
 namespace {
-
-using app::Command;
-
-struct LineCase {
-  const char* name;
-  std::vector<const wchar_t*> arguments;  // after the program's name
-  Command::Action action;
-  Request request;
-  bool autostart;
-  const wchar_t* unknown;  // the argument named as not understood
-};
-
-void PrintTo(const LineCase& row, std::ostream* out) { *out << row.name; }
-
-class CommandLineTest : public ::testing::TestWithParam<LineCase> {};
-
-TEST_P(CommandLineTest, ReadsOneCommandOrNamesWhatItDoesNotUnderstand) {
-  const LineCase& row = GetParam();
-  std::vector<const wchar_t*> argv{L"Zumaro.exe"};
-  argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
-  const Command command = app::ReadCommandLine(static_cast<int>(argv.size()), argv.data());
-  EXPECT_EQ(command.action, row.action);
-  if (row.action == Command::Action::Window) {
-    EXPECT_EQ(command.request, row.request);
-  }
-  if (row.action == Command::Action::Autostart) {
-    EXPECT_EQ(command.autostart, row.autostart);
-  }
-  if (row.action == Command::Action::Unknown) {
-    ASSERT_NE(command.unknown, nullptr);
-    EXPECT_STREQ(command.unknown, row.unknown);
-  }
-}
-
-constexpr auto kWindow = Command::Action::Window;
-constexpr auto kAutostart = Command::Action::Autostart;
-constexpr auto kUnknown = Command::Action::Unknown;
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, CommandLineTest,
-    ::testing::Values(
-        LineCase{"NothingShowsTheWindow", {}, kWindow, Request::Show, false, nullptr},
-        LineCase{"SlashKill", {L"/kill"}, kWindow, Request::Kill, false, nullptr},
-        LineCase{"DashesKill", {L"--kill"}, kWindow, Request::Kill, false, nullptr},
-        LineCase{"AnyCase", {L"/KiLL"}, kWindow, Request::Kill, false, nullptr},
-        LineCase{"SlashShow", {L"/show"}, kWindow, Request::Show, false, nullptr},
-        LineCase{"DashesShow", {L"--show"}, kWindow, Request::Show, false, nullptr},
-        LineCase{"AutostartOn", {L"/autostart", L"on"}, kAutostart, Request::Show, true, nullptr},
-        LineCase{"AutostartOff", {L"--autostart", L"OFF"}, kAutostart, Request::Show, false, nullptr},
-        LineCase{"AutostartWithoutValue", {L"/autostart"}, kUnknown, Request::Show, false, L"/autostart"},
-        LineCase{"AutostartOtherValue", {L"/autostart", L"oui"}, kUnknown, Request::Show, false, L"/autostart"},
-        LineCase{"UnknownCommand", {L"/tuer"}, kUnknown, Request::Show, false, L"/tuer"},
-        LineCase{"WordWithoutSlash", {L"kill"}, kUnknown, Request::Show, false, L"kill"},
-        LineCase{"OneDash", {L"-kill"}, kUnknown, Request::Show, false, L"-kill"},
-        LineCase{"TwoCommands", {L"/kill", L"/show"}, kUnknown, Request::Show, false, L"/show"},
-        LineCase{"MoreAfterAutostart", {L"/autostart", L"on", L"x"}, kUnknown, Request::Show, false, L"x"}),
-    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 struct DataCase {
   const char* name;
@@ -92,8 +35,8 @@ TEST_P(RequestTest, TakesOnlyAKnownWordWithItsMark) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, RequestTest,
-                         ::testing::Values(DataCase{"Kill", kRequestMark, "kill", Request::Kill},
-                                           DataCase{"Show", kRequestMark, "show", Request::Show},
+                         ::testing::Values(DataCase{"Kill", kRequestMark, "kill", Request(RequestKind::Kill)},
+                                           DataCase{"Show", kRequestMark, "show", Request(RequestKind::Show)},
                                            DataCase{"OtherMark", kRequestMark + 1, "kill", std::nullopt},
                                            DataCase{"NoMark", 0, "kill", std::nullopt},
                                            DataCase{"UnknownWord", kRequestMark, "tuer", std::nullopt},
@@ -118,7 +61,7 @@ class Form1EntriesTest : public ::testing::Test {
 };
 
 TEST_F(Form1EntriesTest, TheWindowAnswersOnlyTheRequestsItKnows) {
-  EXPECT_TRUE(SendRequest(form.hwnd(), Request::Show));
+  EXPECT_TRUE(SendRequest(form.hwnd(), Request(RequestKind::Show)));
   char word[] = "tuer";
   COPYDATASTRUCT unknown{.dwData = kRequestMark, .cbData = 4, .lpData = word};
   EXPECT_EQ(SendMessageW(form.hwnd(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&unknown)), FALSE);

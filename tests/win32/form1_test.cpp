@@ -108,7 +108,8 @@ TEST(Win32Form1, Text1HoldsALongTextWhole) {
 // Resizing the window reaches Text1 by itself, with the form's margins, inside the client area.
 TEST(Win32Form1, Text1FollowsTheWindowsSize) {
   Win32Harness harness;
-  for (const PixelRect outer : {PixelRect{10, 20, 300, 200}, PixelRect{10, 20, 500, 420}}) {
+  for (const PixelRect outer : {PixelRect{.left = 10, .top = 20, .width = 300, .height = 200},
+                                PixelRect{.left = 10, .top = 20, .width = 500, .height = 420}}) {
     harness.frame().setOuterRect(outer);
     const PixelRect margins = Text1Rect(outer, harness.frame().dotsPerInch());
     const PixelRect client = harness.clientRect();
@@ -123,6 +124,24 @@ TEST(Win32Form1, Text1FollowsTheWindowsSize) {
 bool QuitPosted() {
   MSG message;
   return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
+}
+
+// The menu says what Kill will do next: a caption the system would not change is told in a box,
+// from the event loop.
+TEST(Win32Form1, ACaptionTheSystemWillNotChangeIsTold) {
+  Win32Harness harness;
+  Form1& form = harness.form1();
+  MSG message;
+  while (PeekMessageW(&message, form.hwnd(), Win32Scheduler::kPosted, Win32Scheduler::kPosted, PM_REMOVE)) {
+  }
+  form.setCommandCaption(u"Un&Kill");
+  EXPECT_FALSE(PeekMessageW(&message, form.hwnd(), Win32Scheduler::kPosted, Win32Scheduler::kPosted, PM_REMOVE));
+  const HMENU menu = GetMenu(form.hwnd());
+  ASSERT_TRUE(SetMenu(form.hwnd(), nullptr));
+  ASSERT_TRUE(DestroyMenu(menu));
+  form.setCommandCaption(u"&Kill");
+  EXPECT_TRUE(PeekMessageW(&message, form.hwnd(), Win32Scheduler::kPosted, Win32Scheduler::kPosted, PM_REMOVE))
+      << "the failure was not told";
 }
 
 // A start that fails destroys the window too: a quit posted then would close the box that tells
@@ -181,8 +200,8 @@ TEST(Win32Dpi, TheWindowTakesTheDpiOfItsMonitor) {
 // the dpi of its monitor, and closing stores what reopens it there to the pixel.
 TEST(Win32Dpi, PlacesTheWindowFromStoredTwipsAtItsDpi) {
   const double dpi = DpiOfTheRun();
-  for (const Placement stored : {Placement{}, Placement{.top = 1545, .left = 855, .width = 4800, .height = 3600},
-                                 Placement{.top = 2000, .left = 3333, .width = 2222, .height = 7777}}) {
+  for (const Placement stored : {Placement{}, Placement{.left = 855, .top = 1545, .width = 4800, .height = 3600},
+                                 Placement{.left = 3333, .top = 2000, .width = 2222, .height = 7777}}) {
     testing::FakeStore store;
     store.values = {{"TOP", FormatTwips(stored.top)},
                     {"LEFT", FormatTwips(stored.left)},
@@ -196,8 +215,8 @@ TEST(Win32Dpi, PlacesTheWindowFromStoredTwipsAtItsDpi) {
 
     SendMessageW(form.hwnd(), WM_CLOSE, 0, 0);
     QuitPosted();
-    const Placement saved{.top = *ParseTwips(store.values["TOP"]),
-                          .left = *ParseTwips(store.values["LEFT"]),
+    const Placement saved{.left = *ParseTwips(store.values["LEFT"]),
+                          .top = *ParseTwips(store.values["TOP"]),
                           .width = *ParseTwips(store.values["WIDTH"]),
                           .height = *ParseTwips(store.values["HEIGHT"])};
     EXPECT_EQ(PixelsFromPlacement(saved, dpi), placed) << "reopened elsewhere at " << dpi << " dpi";

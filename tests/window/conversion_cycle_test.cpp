@@ -58,13 +58,13 @@ class ConversionCycleTest : public ::testing::Test {
   FakeClipboard clipboard;
   Clipboard cached{clipboard};
   FakeForm form;
-  ModalBoxes boxes{form};
+  FakeScheduler scheduler;
+  ModalBoxes boxes{form, scheduler};
   FakeWorker worker;
   // Keep the fetches until the owner delivers, and the worker's ends until the test calls
   // worker.finish(), as for a large text.
   bool holdFetches = false;
   bool holdWorker = false;
-  FakeScheduler scheduler;
   ConversionCycle cycle{cached, form, boxes, worker, scheduler};
 };
 
@@ -272,7 +272,7 @@ TEST_F(ConversionCycleTest, OnlyAnotherProgramsCopyEndsAPendingConversion) {
     FakeClipboard other;
     Clipboard otherCached{other};
     FakeForm otherForm;
-    ModalBoxes otherBoxes{otherForm};
+    ModalBoxes otherBoxes{otherForm, scheduler};
     ConversionCycle otherCycle{otherCached, otherForm, otherBoxes, worker, scheduler};
     const auto run = [&](void (ConversionCycle::*step)()) {
       (otherCycle.*step)();
@@ -383,10 +383,10 @@ TEST_F(ConversionCycleTest, ABusyClipboardIsTriedAgainBeforeItsFailureIsTold) {
   for (const Case& c : {Case{true, 19, false}, Case{true, 25, true}, Case{false, 19, false}, Case{false, 25, true}}) {
     SCOPED_TRACE(::testing::Message() << (c.byKill ? "Kill" : "prefix") << ", busy " << c.busyWrites << " times");
     FakeForm freshForm;
-    ModalBoxes freshBoxes{freshForm};
+    FakeScheduler freshScheduler;
+    ModalBoxes freshBoxes{freshForm, freshScheduler};
     FakeClipboard busy;
     Clipboard busyCached{busy};
-    FakeScheduler freshScheduler;
     ConversionCycle freshCycle{busyCached, freshForm, freshBoxes, worker, freshScheduler};
     busy.content = c.byKill ? u"Noël" : u"@]}Noël";
     busy.busyWrites = c.busyWrites;
@@ -539,21 +539,8 @@ TEST_F(ConversionCycleTest, NewCopiesAreConvertedWhileABoxIsOpen) {
   EXPECT_EQ(form.boxes, (std::vector<ShownBox>{kRefusal, kRefusal}));
 }
 
-TEST_F(ConversionCycleTest, ACommandDeliveredWhileItsFailureBoxIsOpenIsIgnored) {
-  copy(u"Noël");
-  tick();
-  command();
-  clipboard.failWrites = true;
-  form.whileBoxIsOpen = [&] {
-    clipboard.failWrites = false;  // the other program lets go while the box waits
-    command();
-  };
-  command();
-  EXPECT_EQ(form.boxes.size(), 1u);
-  expectState(u"Noel", u"Noel", u"Noël", u"Un&Kill");
-}
-
-// What is written is made on the worker; meanwhile the cycle neither looks nor takes commands.
+// What is written is made on the worker; meanwhile the cycle neither looks nor takes commands
+// (the door asks for none while it is busy).
 TEST_F(ConversionCycleTest, TheWriteWaitsForTheWorkerWithoutBlockingTheCycle) {
   holdWorker = true;
   copy(u"Noël");
@@ -563,7 +550,7 @@ TEST_F(ConversionCycleTest, TheWriteWaitsForTheWorkerWithoutBlockingTheCycle) {
     const std::u16string before = *clipboard.content;
     command();
     EXPECT_TRUE(worker.busy());
-    command();  // pressed again while the first runs
+    EXPECT_TRUE(cycle.busy());
     tick();
     EXPECT_EQ(clipboard.content, before);
     EXPECT_EQ(form.Text1, before);

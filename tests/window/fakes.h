@@ -172,7 +172,8 @@ class FakeWorker : public Worker {
   std::vector<std::function<void()>> waiting_;
 };
 
-// Keeps what is scheduled until fire(), as the time passes.
+// Keeps what is scheduled until fire(), as the time passes, and what is posted until
+// runPosted(), as the event loop runs.
 class FakeScheduler : public Scheduler {
  public:
   std::optional<int> delayMs;
@@ -185,15 +186,25 @@ class FakeScheduler : public Scheduler {
     delayMs.reset();
     callback_ = nullptr;
   }
+  void post(std::function<void()> callback) override { posted_.push_back(std::move(callback)); }
   bool due() const { return callback_ != nullptr; }
   void fire() {
     const std::function<void()> callback = std::move(callback_);
     cancel();
     if (callback) callback();
   }
+  // Runs what was posted, and what that posts in turn.
+  void runPosted() {
+    while (!posted_.empty()) {
+      const std::function<void()> callback = std::move(posted_.front());
+      posted_.erase(posted_.begin());
+      callback();
+    }
+  }
 
  private:
   std::function<void()> callback_;
+  std::vector<std::function<void()>> posted_;
 };
 
 struct ShownBox {
@@ -226,6 +237,28 @@ class FakeForm : public Form {
     boxes.push_back({std::u16string(prompt), icon, std::u16string(title)});
     if (whileBoxIsOpen) whileBoxIsOpen();
   }
+};
+
+class FakeFrame : public FormFrame {
+ public:
+  PixelRect outer{.left = 1, .top = 2, .width = 3, .height = 4};
+  std::vector<PixelRect> screens{{.left = 0, .top = 0, .width = 1280, .height = 1024}};
+  double dpi = 96;
+  std::vector<Monitor> displays;
+  PixelRect text1;
+  int onTopRequests = 0;
+  int broughtForward = 0;
+  std::optional<std::u16string> date = u"19/05/2002 15:54:19";
+
+  PixelRect outerRect() const override { return outer; }
+  void setOuterRect(const PixelRect& rect) override { outer = rect; }
+  std::vector<PixelRect> workAreas() const override { return screens; }
+  double dotsPerInch() const override { return dpi; }
+  std::vector<Monitor> monitors() const override { return displays; }
+  void setText1Rect(const PixelRect& rect) override { text1 = rect; }
+  void stayOnTop() override { ++onTopRequests; }
+  void comeForward() override { ++broughtForward; }
+  std::optional<std::u16string> executableDate() const override { return date; }
 };
 
 class FakeStore : public SettingsStore {

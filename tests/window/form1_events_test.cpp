@@ -9,30 +9,11 @@ namespace {
 
 using testing::FakeClipboard;
 using testing::FakeForm;
+using testing::FakeFrame;
 using testing::FakeScheduler;
 using testing::FakeStore;
 using testing::FakeWorker;
 using testing::ShownBox;
-
-class FakeFrame : public FormFrame {
- public:
-  PixelRect outer{1, 2, 3, 4};
-  std::vector<PixelRect> screens{{0, 0, 1280, 1024}};
-  double dpi = 96;
-  std::vector<Monitor> displays;
-  PixelRect text1;
-  int onTopRequests = 0;
-  std::optional<std::u16string> date = u"19/05/2002 15:54:19";
-
-  PixelRect outerRect() const override { return outer; }
-  void setOuterRect(const PixelRect& rect) override { outer = rect; }
-  std::vector<PixelRect> workAreas() const override { return screens; }
-  double dotsPerInch() const override { return dpi; }
-  std::vector<Monitor> monitors() const override { return displays; }
-  void setText1Rect(const PixelRect& rect) override { text1 = rect; }
-  void stayOnTop() override { ++onTopRequests; }
-  std::optional<std::u16string> executableDate() const override { return date; }
-};
 
 class Form1EventsTest : public ::testing::Test {
  protected:
@@ -52,41 +33,45 @@ TEST_F(Form1EventsTest, LoadConvertsAPrefixedTextAndOpensAtTheDefaultPlace) {
   worker.finish();
   EXPECT_EQ(clipboard.content, u"Noel");
   EXPECT_EQ(form.caption, u"Un&Kill");
-  EXPECT_EQ(frame.outer, (PixelRect{7, 7, 167, 167}));
+  EXPECT_EQ(frame.outer, (PixelRect{.left = 7, .top = 7, .width = 167, .height = 167}));
   EXPECT_TRUE(store.writtenKeys.empty());
 }
 
 TEST_F(Form1EventsTest, LoadRestoresThePlacementAndFallsBackOnBadValues) {
   store.values = {{"TOP", "855"}, {"LEFT", "1545"}, {"WIDTH", "4800"}, {"HEIGHT", "3600"}};
   events.load();
-  EXPECT_EQ(frame.outer, (PixelRect{103, 57, 320, 240}));
+  EXPECT_EQ(frame.outer, (PixelRect{.left = 103, .top = 57, .width = 320, .height = 240}));
 
   store.values = {{"TOP", "haut"}, {"LEFT", "1545,0"}, {"WIDTH", "0"}, {"HEIGHT", "-15"}};
   events.load();
-  EXPECT_EQ(frame.outer, (PixelRect{103, 7, 167, 167}));
+  EXPECT_EQ(frame.outer, (PixelRect{.left = 103, .top = 7, .width = 167, .height = 167}));
 
   store.values = {{"WIDTH", "7"}, {"HEIGHT", "1"}};  // too small for a usable text box
   events.load();
-  EXPECT_EQ(frame.outer, (PixelRect{7, 7, 100, 100}));
+  EXPECT_EQ(frame.outer, (PixelRect{.left = 7, .top = 7, .width = 100, .height = 100}));
 
   store.values = {{"TOP", "855"}, {"LEFT", "60000"}};  // on a monitor that is gone
   events.load();
-  EXPECT_EQ(frame.outer, (PixelRect{1280 - 167, 57, 167, 167}));
+  EXPECT_EQ(frame.outer, (PixelRect{.left = 1280 - 167, .top = 57, .width = 167, .height = 167}));
 }
 
 // Twips stored from a monitor at 150 % are read at 150 %, and a window on the primary at 100 %
 // at 100 %, whichever monitor the window is made on: never a pixel off.
 TEST_F(Form1EventsTest, LoadReadsThePlacementAtTheScaleOfTheMonitorItWasStoredFrom) {
-  frame.displays = {{{0, 0, 1920, 1080}, 96}, {{1920, 0, 2880, 1620}, 144}};
-  frame.screens = {{0, 0, 1920, 1040}, {1920, 0, 2880, 1580}};
+  frame.displays = {{.area = {.left = 0, .top = 0, .width = 1920, .height = 1080}, .dotsPerInch = 96},
+                    {.area = {.left = 1920, .top = 0, .width = 2880, .height = 1620}, .dotsPerInch = 144}};
+  frame.screens = {{.left = 0, .top = 0, .width = 1920, .height = 1040},
+                   {.left = 1920, .top = 0, .width = 2880, .height = 1580}};
   struct Case {
     double windowDpi;
     Placement stored;
     PixelRect expected;
   };
-  for (const Case& c : {Case{96, {1001, 30011, 4801, 3599}, {3001, 100, 480, 360}},
-                        Case{144, {1001, 30011, 4801, 3599}, {3001, 100, 480, 360}},
-                        Case{144, {855, 1545, 4800, 3600}, {103, 57, 320, 240}}}) {
+  const Placement far{.left = 30011, .top = 1001, .width = 4801, .height = 3599};
+  const Placement near{.left = 1545, .top = 855, .width = 4800, .height = 3600};
+  for (const Case& c : {Case{96, far, {.left = 3001, .top = 100, .width = 480, .height = 360}},
+                        Case{144, far, {.left = 3001, .top = 100, .width = 480, .height = 360}},
+                        Case{144, near, {.left = 103, .top = 57, .width = 320, .height = 240}}}) {
     frame.dpi = c.windowDpi;
     store.values = {{"TOP", std::to_string(c.stored.top)},
                     {"LEFT", std::to_string(c.stored.left)},
@@ -98,24 +83,24 @@ TEST_F(Form1EventsTest, LoadReadsThePlacementAtTheScaleOfTheMonitorItWasStoredFr
 }
 
 TEST_F(Form1EventsTest, AScreenThatShrinksUnderTheWindowBringsItBack) {
-  frame.outer = {1500, 700, 300, 300};
-  frame.screens = {{0, 0, 1920, 1080}};
+  frame.outer = {.left = 1500, .top = 700, .width = 300, .height = 300};
+  frame.screens = {{.left = 0, .top = 0, .width = 1920, .height = 1080}};
   events.screensChanged();
-  EXPECT_EQ(frame.outer, (PixelRect{1500, 700, 300, 300}));
-  frame.screens = {{0, 0, 1366, 768}};  // the laptop alone, its monitor unplugged
+  EXPECT_EQ(frame.outer, (PixelRect{.left = 1500, .top = 700, .width = 300, .height = 300}));
+  frame.screens = {{.left = 0, .top = 0, .width = 1366, .height = 768}};  // the laptop alone, its monitor unplugged
   events.screensChanged();
-  EXPECT_EQ(frame.outer, (PixelRect{1066, 468, 300, 300}));
+  EXPECT_EQ(frame.outer, (PixelRect{.left = 1066, .top = 468, .width = 300, .height = 300}));
 }
 
 TEST_F(Form1EventsTest, UnloadWritesTheOuterPlacementInTwips) {
   frame.dpi = 120;
-  frame.outer = {100, 50, 300, 200};
+  frame.outer = {.left = 100, .top = 50, .width = 300, .height = 200};
   events.unload();
   EXPECT_EQ(store.writtenKeys, (std::vector<std::string>{"TOP", "LEFT", "WIDTH", "HEIGHT"}));
   EXPECT_EQ(store.values, (std::map<std::string, std::string>{
                               {"TOP", "600"}, {"LEFT", "1200"}, {"WIDTH", "3600"}, {"HEIGHT", "2400"}}));
   events.load();
-  EXPECT_EQ(frame.outer, (PixelRect{100, 50, 300, 200}));
+  EXPECT_EQ(frame.outer, (PixelRect{.left = 100, .top = 50, .width = 300, .height = 200}));
 }
 
 TEST_F(Form1EventsTest, AStoreThatCannotBeWrittenIsToldAtClose) {
@@ -129,9 +114,9 @@ TEST_F(Form1EventsTest, AStoreThatCannotBeWrittenIsToldAtClose) {
 }
 
 TEST_F(Form1EventsTest, ResizeAndActivateReachTheFrame) {
-  frame.outer = {7, 7, 167, 167};
+  frame.outer = {.left = 7, .top = 7, .width = 167, .height = 167};
   events.resize();
-  EXPECT_EQ(frame.text1, (PixelRect{0, 0, 160, 127}));
+  EXPECT_EQ(frame.text1, (PixelRect{.left = 0, .top = 0, .width = 160, .height = 127}));
   events.activate();
   EXPECT_EQ(frame.onTopRequests, 1);
 }

@@ -18,10 +18,10 @@ TEST(Placement, ConvertsTwipsAndPixelsAtTheScreensDpi) {
 }
 
 TEST(Placement, DefaultsAreThoseOfAFirstStart) {
-  EXPECT_EQ(PixelsFromPlacement(Placement{}, 96), (PixelRect{7, 7, 167, 167}));
-  const PixelRect saved{103, 57, 320, 240};
+  EXPECT_EQ(PixelsFromPlacement(Placement{}, 96), (PixelRect{.left = 7, .top = 7, .width = 167, .height = 167}));
+  const PixelRect saved{.left = 103, .top = 57, .width = 320, .height = 240};
   EXPECT_EQ(PixelsFromPlacement(PlacementFromPixels(saved, 96), 96), saved);
-  EXPECT_EQ(PlacementFromPixels(saved, 96), (Placement{855, 1545, 4800, 3600}));
+  EXPECT_EQ(PlacementFromPixels(saved, 96), (Placement{.left = 1545, .top = 855, .width = 4800, .height = 3600}));
 }
 
 TEST(Placement, ParsesStoredValues) {
@@ -51,24 +51,33 @@ TEST(Placement, ParsesStoredValues) {
 
 TEST(Placement, Text1KeepsItsMarginsAndNeverGoesNegative) {
   // 2500 x 2500 twips at 96 dpi: Text1 is 2400 x 1900 twips.
-  EXPECT_EQ(Text1Rect({7, 7, 167, 167}, 96), (PixelRect{0, 0, 160, 127}));
-  EXPECT_EQ(Text1Rect({0, 0, 6, 39}, 96), (PixelRect{0, 0, 0, 0}));
+  EXPECT_EQ(Text1Rect({.left = 7, .top = 7, .width = 167, .height = 167}, 96),
+            (PixelRect{.left = 0, .top = 0, .width = 160, .height = 127}));
+  EXPECT_EQ(Text1Rect({.left = 0, .top = 0, .width = 6, .height = 39}, 96),
+            (PixelRect{.left = 0, .top = 0, .width = 0, .height = 0}));
 }
 
 TEST(Placement, KeepsAWindowWhollyOnAScreen) {
-  const std::vector<PixelRect> screens = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
-  for (const PixelRect window : {PixelRect{7, 7, 167, 167}, PixelRect{2000, 500, 300, 300}, PixelRect{0, 0, 1920, 1080},
-                                 PixelRect{2900, 724, 300, 300}}) {
+  const std::vector<PixelRect> screens = {{.left = 0, .top = 0, .width = 1920, .height = 1080},
+                                          {.left = 1920, .top = 0, .width = 1280, .height = 1024}};
+  for (const PixelRect window : {PixelRect{.left = 7, .top = 7, .width = 167, .height = 167},
+                                 PixelRect{.left = 2000, .top = 500, .width = 300, .height = 300},
+                                 PixelRect{.left = 0, .top = 0, .width = 1920, .height = 1080},
+                                 PixelRect{.left = 2900, .top = 724, .width = 300, .height = 300}}) {
     EXPECT_EQ(BringOntoScreen(window, screens), window);
   }
 }
 
 TEST(Placement, BringsAWindowPartlyOffAScreenWhollyOntoIt) {
-  const std::vector<PixelRect> screens = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+  const std::vector<PixelRect> screens = {{.left = 0, .top = 0, .width = 1920, .height = 1080},
+                                          {.left = 1920, .top = 0, .width = 1280, .height = 1024}};
   // Caption above the top edge, a sliver past the right edge, astride both screens.
-  EXPECT_EQ(BringOntoScreen({100, -190, 300, 200}, screens), (PixelRect{100, 0, 300, 200}));
-  EXPECT_EQ(BringOntoScreen({3199, 100, 300, 200}, screens), (PixelRect{2900, 100, 300, 200}));
-  EXPECT_EQ(BringOntoScreen({1800, 100, 400, 200}, screens), (PixelRect{1920, 100, 400, 200}));
+  EXPECT_EQ(BringOntoScreen({.left = 100, .top = -190, .width = 300, .height = 200}, screens),
+            (PixelRect{.left = 100, .top = 0, .width = 300, .height = 200}));
+  EXPECT_EQ(BringOntoScreen({.left = 3199, .top = 100, .width = 300, .height = 200}, screens),
+            (PixelRect{.left = 2900, .top = 100, .width = 300, .height = 200}));
+  EXPECT_EQ(BringOntoScreen({.left = 1800, .top = 100, .width = 400, .height = 200}, screens),
+            (PixelRect{.left = 1920, .top = 100, .width = 400, .height = 200}));
 }
 
 TEST(Placement, ConvertsHugeValuesWithoutOverflow) {
@@ -77,14 +86,19 @@ TEST(Placement, ConvertsHugeValuesWithoutOverflow) {
 }
 
 TEST(Placement, BringsAWindowOffEveryScreenOntoTheNearest) {
-  const std::vector<PixelRect> screens = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+  const std::vector<PixelRect> screens = {{.left = 0, .top = 0, .width = 1920, .height = 1080},
+                                          {.left = 1920, .top = 0, .width = 1280, .height = 1024}};
   // Left on a monitor that was unplugged, right of the second one.
-  EXPECT_EQ(BringOntoScreen({3500, 200, 300, 300}, screens), (PixelRect{2900, 200, 300, 300}));
+  EXPECT_EQ(BringOntoScreen({.left = 3500, .top = 200, .width = 300, .height = 300}, screens),
+            (PixelRect{.left = 2900, .top = 200, .width = 300, .height = 300}));
   // Above and left of the first.
-  EXPECT_EQ(BringOntoScreen({-900, -700, 300, 300}, screens), (PixelRect{0, 0, 300, 300}));
+  EXPECT_EQ(BringOntoScreen({.left = -900, .top = -700, .width = 300, .height = 300}, screens),
+            (PixelRect{.left = 0, .top = 0, .width = 300, .height = 300}));
   // Larger than the screen it comes back to.
-  EXPECT_EQ(BringOntoScreen({0, 5000, 4000, 2000}, screens), (PixelRect{0, 0, 1920, 1080}));
-  EXPECT_EQ(BringOntoScreen({5000, 5000, 100, 100}, {}), (PixelRect{5000, 5000, 100, 100}));
+  EXPECT_EQ(BringOntoScreen({.left = 0, .top = 5000, .width = 4000, .height = 2000}, screens),
+            (PixelRect{.left = 0, .top = 0, .width = 1920, .height = 1080}));
+  EXPECT_EQ(BringOntoScreen({.left = 5000, .top = 5000, .width = 100, .height = 100}, {}),
+            (PixelRect{.left = 5000, .top = 5000, .width = 100, .height = 100}));
 }
 
 // The scales Windows offers: 100 %, 125 %, 150 %, 175 %, 200 % and 300 %.
@@ -176,10 +190,10 @@ TEST(PlacementAtEachDpi, OneMonitorReadsThePlacementAtItsDpi) {
   for (const double dpi : kDpis) {
     const std::vector<Monitor> one = {
         {.area = {.left = 0, .top = 0, .width = 3840, .height = 2160}, .dotsPerInch = dpi}};
-    for (const Placement placement : {Placement{}, Placement{.top = 1545, .left = 855, .width = 4800, .height = 3600}})
+    for (const Placement placement : {Placement{}, Placement{.left = 855, .top = 1545, .width = 4800, .height = 3600}})
       EXPECT_EQ(PixelsOnMonitors(placement, one, 96), PixelsFromPlacement(placement, dpi)) << dpi << " dpi";
     // Off it too: it is the nearest, where the window is brought back.
-    const Placement far{.top = 900000, .left = 900000, .width = 2500, .height = 2500};
+    const Placement far{.left = 900000, .top = 900000, .width = 2500, .height = 2500};
     EXPECT_EQ(PixelsOnMonitors(far, one, 120), PixelsFromPlacement(far, dpi)) << dpi << " dpi";
   }
   EXPECT_EQ(PixelsOnMonitors(Placement{}, {}, 144), PixelsFromPlacement(Placement{}, 144));

@@ -76,14 +76,45 @@ TEST(ShortcutSettingTest, KeepsTheTextAsWrittenToNameIt) {
   EXPECT_EQ(ChooseShortcut(std::nullopt).text, kDefaultShortcut);
 }
 
+// The one sentence for every problem, on both systems: the key as the setting writes it, what
+// went wrong (in the system's or the portal's words where they gave some), and where to choose
+// another key.
 TEST(ShortcutProblemTextTest, NamesTheKeyItsProblemAndWhereToChooseAnother) {
-  EXPECT_EQ(ShortcutProblemText(ShortcutProblem::Taken, u"Meta+Shift+K", texts::kShortcutSettingInFile),
-            std::u16string(texts::kShortcutStart) + u"Meta+Shift+K" + std::u16string(texts::kShortcutTaken) +
-                std::u16string(texts::kShortcutSettingInFile));
-  EXPECT_EQ(ShortcutProblemText(ShortcutProblem::AltGrClash, u"Ctrl+Alt+É", texts::kShortcutSettingInRegistry),
-            std::u16string(texts::kShortcutStart) + u"Ctrl+Alt+É" + std::u16string(texts::kShortcutAltGr) +
-                std::u16string(texts::kShortcutSettingInRegistry));
-  EXPECT_EQ(ShortcutProblemText(ShortcutProblem::None, u"Meta+Shift+K", texts::kShortcutSettingInFile), u"");
+  const std::u16string start(texts::kShortcutStart);
+  const std::u16string inFile(texts::kShortcutSettingInFile);
+  const std::u16string inRegistry(texts::kShortcutSettingInRegistry);
+  struct Case {
+    ShortcutProblem problem;
+    std::u16string name;
+    ShortcutSettingPlace where;
+    std::u16string reason;
+    std::u16string sentence;
+  };
+  const Case cases[] = {
+      {ShortcutProblem::Taken, u"Meta+Shift+K", ShortcutSettingPlace::ConfFile, u"",
+       start + u"Meta+Shift+K" + std::u16string(texts::kShortcutTaken) + inFile},
+      {ShortcutProblem::Taken, u"Meta+Shift+K", ShortcutSettingPlace::Registry, u"",
+       start + u"Meta+Shift+K" + std::u16string(texts::kShortcutTaken) + inRegistry},
+      {ShortcutProblem::AltGrClash, u"Ctrl+Alt+É", ShortcutSettingPlace::Registry, u"",
+       start + u"Ctrl+Alt+É" + std::u16string(texts::kShortcutAltGr) + inRegistry},
+      {ShortcutProblem::Unreadable, u"Meta+Ж", ShortcutSettingPlace::ConfFile, u"",
+       start + u"Meta+Ж" + std::u16string(texts::kShortcutUnreadable) + inFile},
+      {ShortcutProblem::RefusedByXServer, u"Meta+Shift+K", ShortcutSettingPlace::ConfFile, u"",
+       start + u"Meta+Shift+K" + std::u16string(texts::kShortcutRefused) + inFile},
+      {ShortcutProblem::RefusedByPortal, u"Meta+Shift+K", ShortcutSettingPlace::ConfFile, u"BindShortcuts: 2",
+       u"Le raccourci clavier « Meta+Shift+K » n'a pas pu être mis en place : le portail du bureau l'a refusé "
+       u"(BindShortcuts: 2). SHORTCUT sous [ZUMARO] dans PELMIRA.conf choisit une autre touche, par exemple "
+       u"Meta+Shift+K ; vide, il n'y a pas de raccourci."},
+      {ShortcutProblem::RefusedByWindows, u"Meta+Shift+K", ShortcutSettingPlace::Registry, u"Accès refusé.",
+       u"Le raccourci clavier « Meta+Shift+K » n'a pas pu être mis en place : Accès refusé. La valeur SHORTCUT de "
+       u"HKEY_CURRENT_USER\\Software\\PELMIRA\\ZUMARO choisit une autre touche, par exemple Meta+Shift+K ; vide, "
+       u"il n'y a pas de raccourci."},
+      {ShortcutProblem::None, u"Meta+Shift+K", ShortcutSettingPlace::ConfFile, u"", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.problem));
+    EXPECT_EQ(ShortcutProblemText(c.problem, c.name, c.where, c.reason), c.sentence);
+  }
 }
 
 }  // namespace

@@ -29,8 +29,6 @@ const QColor kScrollBarColour(212, 208, 200);
 // How long to wait for the window manager to frame the window before trusting its size.
 constexpr int kFrameWaitTries = 120;  // 3 s: a busy machine may frame it late
 constexpr int kFrameWaitStepMs = 25;
-// How often a box waiting for another one to close looks again.
-constexpr int kBoxWaitMs = 250;
 
 QMessageBox::Icon BoxIcon(MessageIcon icon) {
   switch (icon) {
@@ -44,7 +42,9 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-PixelRect ToPixelRect(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+PixelRect ToPixelRect(const QRect& rect) {
+  return {.left = rect.x(), .top = rect.y(), .width = rect.width(), .height = rect.height()};
+}
 
 // The locale's long time format without the time zone: hours, minutes and seconds.
 QString TimeFormat(const QLocale& locale) {
@@ -192,9 +192,12 @@ double Form1::dotsPerInch() const {
 std::vector<Monitor> Form1::monitors() const {
   std::vector<Monitor> monitors;
   const QScreen* primary = QGuiApplication::primaryScreen();
-  if (primary != nullptr) monitors.push_back({ToPixelRect(primary->geometry()), primary->logicalDotsPerInch()});
+  const auto add = [&monitors](const QScreen& screen) {
+    monitors.push_back({.area = ToPixelRect(screen.geometry()), .dotsPerInch = screen.logicalDotsPerInch()});
+  };
+  if (primary != nullptr) add(*primary);
   for (const QScreen* screen : QGuiApplication::screens()) {
-    if (screen != primary) monitors.push_back({ToPixelRect(screen->geometry()), screen->logicalDotsPerInch()});
+    if (screen != primary) add(*screen);
   }
   return monitors;
 }
@@ -218,11 +221,6 @@ std::optional<std::u16string> Form1::executableDate() const {
                      modified.time().toString(TimeFormat(locale)));
 }
 
-void Form1::command() {
-  if (QApplication::activeModalWidget() != nullptr) return;
-  events_.mnuZUMARO_Click();
-}
-
 void Form1::comeForward() {
   if (isMinimized()) {
     showNormal();
@@ -231,15 +229,6 @@ void Form1::comeForward() {
   }
   raise();
   activateWindow();
-}
-
-void Form1::tell(std::u16string prompt) {
-  // Boxes are shown one at a time: this one waits for the user to close the open one.
-  if (QApplication::activeModalWidget() != nullptr) {
-    QTimer::singleShot(kBoxWaitMs, this, [this, prompt = std::move(prompt)]() mutable { tell(std::move(prompt)); });
-    return;
-  }
-  messageBox(prompt, MessageIcon::Critical, texts::kApplicationTitle);
 }
 
 bool Form1::event(QEvent* event) {

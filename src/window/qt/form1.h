@@ -41,16 +41,11 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
   std::vector<Monitor> monitors() const override;
   void setText1Rect(const PixelRect& rect) override;
   void stayOnTop() override;
+  void comeForward() override;
   std::optional<std::u16string> executableDate() const override;
 
-  // The global shortcut and `zumaro --kill`: the menu's command (Alt+K), through the same
-  // entry. Ignored while a box is open, as Qt then keeps Alt+K from the window.
-  void command();
-  // A later start of Zumaro, or `zumaro --show`: the window comes to the front.
-  void comeForward();
-  // Tells a problem of the global shortcut or of the later starts in a box of the tool's own,
-  // once no other box is open.
-  void tell(std::u16string prompt);
+  // Where the global shortcut and the later starts' requests come in, and problems are told.
+  RequestDoor& door() { return events_.door(); }
 
  protected:
   bool event(QEvent* event) override;

@@ -22,4 +22,9 @@ void QtScheduler::cancel() {
   callback_ = nullptr;
 }
 
+void QtScheduler::post(std::function<void()> callback) {
+  // Dropped with the scheduler, as the timer's own callback is.
+  QTimer::singleShot(0, &timer_, std::move(callback));
+}
+
 }  // namespace zumaro::qt

@@ -8,6 +8,7 @@
 #include "window/texts.h"
 #include "window/win32/dpi.h"
 #include "window/win32/instance_request.h"
+#include "window/win32/message_box.h"
 #include "window/win32/system_error.h"
 #include "window/win32/win32_text.h"
 
@@ -31,19 +32,27 @@ std::wstring ForTextBox(std::u16string_view text) {
   return shown;
 }
 
-UINT BoxIcon(MessageIcon icon) {
-  switch (icon) {
-    case MessageIcon::Critical:
-      return MB_ICONERROR;
-    case MessageIcon::Information:
-      return MB_ICONINFORMATION;
-    case MessageIcon::None:
-      break;
-  }
-  return 0;
+PixelRect FromRect(const RECT& rect) {
+  return {.left = rect.left, .top = rect.top, .width = rect.right - rect.left, .height = rect.bottom - rect.top};
 }
 
-PixelRect FromRect(const RECT& rect) { return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}; }
+// The menu bar: mnuZUMARO, then mnuAIDE with mnuMANUEL, barre and mnuABOUT.
+UniqueMenu MakeMenuBar() {
+  UniqueMenu bar(CreateMenu());
+  if (!bar) ThrowLastError();
+  ThrowLastErrorUnless(AppendMenuW(bar.get(), MF_STRING, kMnuZUMARO, Wide(texts::kCaptionKill).c_str()));
+  UniqueMenu mnuAIDE(CreatePopupMenu());
+  if (!mnuAIDE) ThrowLastError();
+  ThrowLastErrorUnless(
+      AppendMenuW(mnuAIDE.get(), MF_STRING, kMnuMANUEL, (Wide(texts::kCaptionManuel) + L"\tF1").c_str()));
+  ThrowLastErrorUnless(AppendMenuW(mnuAIDE.get(), MF_SEPARATOR, 0, nullptr));  // barre
+  ThrowLastErrorUnless(AppendMenuW(mnuAIDE.get(), MF_STRING, kMnuABOUT, Wide(texts::kCaptionAbout).c_str()));
+  ThrowLastErrorUnless(
+      AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(mnuAIDE.get()), Wide(texts::kCaptionAide).c_str()));
+  // The bar destroys it with itself.
+  mnuAIDE.release();
+  return bar;
+}
 
 BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
   MONITORINFO info{};
@@ -81,14 +90,16 @@ Form1::Form1(HINSTANCE instance, SettingsStore& store) : instance_(instance), st
   windowClass.lpszClassName = kWindowClass;
   if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) ThrowLastError();
 
-  createMenu();
+  UniqueMenu menu = MakeMenuBar();
   if (CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kWindowClass, Wide(texts::kFormCaption).c_str(),
                       WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu_, instance_, this) == nullptr) {
+                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu.get(), instance_, this) == nullptr) {
     const DWORD error = GetLastError();
-    DestroyMenu(menu_);
+    // A window made, then undone by its WM_CREATE (Text1 could not be made), took its menu with it.
+    if (!IsMenu(menu.get())) static_cast<void>(menu.release());
     throw Failure(createFailure_.empty() ? SystemErrorText(error) : createFailure_);
   }
+  menu_ = menu.release();
 
   ACCEL keys[] = {{FVIRTKEY | FALT, 'K', kMnuZUMARO}, {FVIRTKEY, VK_F1, kMnuMANUEL}};
   accelerators_.reset(CreateAcceleratorTableW(keys, 2));
@@ -101,17 +112,6 @@ Form1::Form1(HINSTANCE instance, SettingsStore& store) : instance_(instance), st
 
 Form1::~Form1() {
   if (form1 != nullptr) DestroyWindow(form1);
-}
-
-void Form1::createMenu() {
-  menu_ = CreateMenu();
-  if (menu_ == nullptr) ThrowLastError();
-  AppendMenuW(menu_, MF_STRING, kMnuZUMARO, Wide(texts::kCaptionKill).c_str());
-  HMENU mnuAIDE = CreatePopupMenu();
-  AppendMenuW(mnuAIDE, MF_STRING, kMnuMANUEL, (Wide(texts::kCaptionManuel) + L"\tF1").c_str());
-  AppendMenuW(mnuAIDE, MF_SEPARATOR, 0, nullptr);  // barre
-  AppendMenuW(mnuAIDE, MF_STRING, kMnuABOUT, Wide(texts::kCaptionAbout).c_str());
-  AppendMenuW(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(mnuAIDE), Wide(texts::kCaptionAide).c_str());
 }
 
 bool Form1::createControls() {
@@ -234,11 +234,14 @@ LRESULT Form1::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (wParam == kTimer1) events_->timer();
       if (wParam == Win32Scheduler::kTimerId) scheduler_->fire();
       return 0;
+    case Win32Scheduler::kPosted:
+      scheduler_->runPosted();
+      return 0;
     case Win32Worker::kJobDone:
       Win32Worker::jobDone(lParam);
       return 0;
     case WM_HOTKEY:
-      if (wParam == kHotKeyId) command();
+      if (wParam == kHotKeyId) events_->door().request(Request(RequestKind::Kill));
       return 0;
     case WM_COPYDATA: {
       // From any program: only a request read whole is taken.
@@ -246,11 +249,7 @@ LRESULT Form1::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (!request) return FALSE;
       // Answered before it is served: the command may open a box, which waits for the user.
       ReplyMessage(TRUE);
-      if (*request == Request::Kill) {
-        command();
-      } else {
-        comeForward();
-      }
+      events_->door().request(*request);
       return TRUE;
     }
     case WM_COMMAND:
@@ -298,11 +297,6 @@ LRESULT Form1::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void Form1::command() {
-  // A box of the window disables it: Alt+K cannot reach the menu then, nor can this.
-  if (IsWindowEnabled(form1)) events_->mnuZUMARO_Click();
-}
-
 void Form1::comeForward() {
   if (IsIconic(form1)) ShowWindow(form1, SW_RESTORE);
   // Refused when the start that asked had no right to the foreground: the window flashes instead.
@@ -332,8 +326,14 @@ void Form1::setText1(std::u16string_view text) {
 void Form1::setText1ReadOnly(bool readOnly) { SendMessageW(Text1, EM_SETREADONLY, readOnly, 0); }
 
 void Form1::setCommandCaption(std::u16string_view caption) {
-  ModifyMenuW(menu_, kMnuZUMARO, MF_BYCOMMAND | MF_STRING, kMnuZUMARO, Wide(caption).c_str());
-  DrawMenuBar(form1);
+  if (ModifyMenuW(menu_, kMnuZUMARO, MF_BYCOMMAND | MF_STRING, kMnuZUMARO, Wide(caption).c_str()) &&
+      DrawMenuBar(form1)) {
+    return;
+  }
+  // The command itself is done: the menu may no longer say which comes next (the saved original
+  // decides), and the user is told so.
+  const DWORD error = GetLastError();
+  events_->door().tell(std::u16string(texts::kCaptionNotChanged) + SystemErrorText(error));
 }
 
 void Form1::messageBox(std::u16string_view prompt, MessageIcon icon, std::u16string_view title) {
@@ -433,8 +433,7 @@ int RunForm1(HINSTANCE instance, SettingsStore& store, const std::function<void(
     if (shown) shown(form1);
     return form1.run();
   } catch (const Failure& failure) {
-    const std::wstring prompt = Wide(std::u16string(texts::kCannotStart) + failure.description());
-    MessageBoxW(nullptr, prompt.c_str(), Wide(texts::kApplicationTitle).c_str(), MB_OK | MB_ICONERROR);
+    ShowWindowlessBox(std::u16string(texts::kCannotStart) + failure.description(), MessageIcon::Critical);
     return 1;
   }
 }

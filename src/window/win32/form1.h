@@ -24,8 +24,8 @@ enum : WORD { kMnuZUMARO = 101, kMnuMANUEL = 102, kMnuABOUT = 103 };
 // messages to Form1Events and does what that asks of the form and its frame.
 class Form1 : public Form, public FormFrame {
  public:
-  // Throws zumaro::Failure with the system's description when the window or its clipboard
-  // cannot be made.
+  // Throws zumaro::Failure with the system's description when the window, its menu or its
+  // clipboard cannot be made.
   Form1(HINSTANCE instance, SettingsStore& store);
   ~Form1() override;
   Form1(const Form1&) = delete;
@@ -39,12 +39,9 @@ class Form1 : public Form, public FormFrame {
 
   // The window's class, by which a later start finds the running window.
   static constexpr wchar_t kWindowClass[] = L"ZumaroForm1";
-  // The menu's command (Alt+K), for the global hotkey and a later start's /kill: ignored while a
-  // box is open, as Alt+K is.
-  void command();
-  // Brings the window to the front, for a later start.
-  void comeForward();
-  // Registers the global hotkey on the window: WM_HOTKEY then runs command(). Returns
+  // Where the global hotkey and the later starts' requests come in, and problems are told.
+  RequestDoor& door() { return events_->door(); }
+  // Registers the global hotkey on the window: WM_HOTKEY then asks the door for Kill. Returns
   // ERROR_SUCCESS, or the system's reason (ERROR_HOTKEY_ALREADY_REGISTERED: another program
   // holds the key).
   DWORD takeHotKey(UINT modifiers, UINT virtualKey);
@@ -70,6 +67,7 @@ class Form1 : public Form, public FormFrame {
   std::vector<Monitor> monitors() const override;
   void setText1Rect(const PixelRect& rect) override;
   void stayOnTop() override;
+  void comeForward() override;
   std::optional<std::u16string> executableDate() const override;
 
  private:
@@ -77,7 +75,6 @@ class Form1 : public Form, public FormFrame {
   LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // False when Text1 cannot be made; the reason is kept in createFailure_.
   bool createControls();
-  void createMenu();
   // Gives Text1 the system's message font at the dpi of the window's monitor.
   void fitFontToDpi();
   // Moves the window without taking the rectangle's size as a new size in twips.
@@ -88,6 +85,7 @@ class Form1 : public Form, public FormFrame {
   HWND form1 = nullptr;
   HWND Text1 = nullptr;
   HWND tooltip_ = nullptr;
+  // The window's menu bar, which the window destroys with itself.
   HMENU menu_ = nullptr;
   UniqueAccelerators accelerators_;
   UniqueFont font_;
@@ -113,8 +111,8 @@ class Form1 : public Form, public FormFrame {
 };
 
 // Builds form1, shows it, gives it to `shown` and delivers its messages until the user closes it;
-// returns the exit code. A start that fails is told in a box (texts::kCannotStart) that stays
-// until the user dismisses it, and gives 1.
+// returns the exit code. A start that fails is told in a box of its own (texts::kCannotStart)
+// that stays until the user dismisses it, and gives 1.
 int RunForm1(HINSTANCE instance, SettingsStore& store, const std::function<void(Form1&)>& shown = {});
 
 }  // namespace zumaro::win32

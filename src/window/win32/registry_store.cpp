@@ -29,11 +29,9 @@ std::optional<std::string> RegistryStore::read(const std::string& key) {
 }
 
 void RegistryStore::write(const std::string& key, const std::string& value) {
-  HKEY opened = nullptr;
-  LSTATUS status =
-      RegCreateKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr);
-  if (status != ERROR_SUCCESS) throw Failure(SystemErrorText(static_cast<DWORD>(status)));
-  const UniqueKey section(opened);
+  LSTATUS status = ERROR_SUCCESS;
+  const UniqueKey section = CreateKey(HKEY_CURRENT_USER, KeyPath().c_str(), KEY_SET_VALUE, status);
+  if (!section) throw Failure(SystemErrorText(static_cast<DWORD>(status)));
   const std::wstring text = Widen(value);
   status = RegSetValueExW(section.get(), Widen(key).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));

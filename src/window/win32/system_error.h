@@ -11,5 +11,9 @@ std::u16string SystemErrorText(DWORD code);
 
 // Throws zumaro::Failure with the description of GetLastError().
 [[noreturn]] void ThrowLastError();
+// The same when a call that says so by its BOOL failed.
+inline void ThrowLastErrorUnless(BOOL succeeded) {
+  if (!succeeded) ThrowLastError();
+}
 
 }  // namespace zumaro::win32

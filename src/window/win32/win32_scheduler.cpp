@@ -14,6 +14,21 @@ void Win32Scheduler::cancel() {
   callback_ = nullptr;
 }
 
+void Win32Scheduler::post(std::function<void()> callback) {
+  posted_.push_back(std::move(callback));
+  if (!PostMessageW(window_, kPosted, 0, 0)) {
+    posted_.pop_back();
+    ThrowLastError();
+  }
+}
+
+void Win32Scheduler::runPosted() {
+  if (posted_.empty()) return;
+  const std::function<void()> callback = std::move(posted_.front());
+  posted_.pop_front();
+  callback();
+}
+
 void Win32Scheduler::fire() {
   // A timer fires again and again until it is killed; the callback may set it anew.
   KillTimer(window_, kTimerId);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "window/win32/handles.h"
 #include "window/win32/system_error.h"
 
 namespace zumaro::win32 {
@@ -25,10 +26,10 @@ DWORD WINAPI RunOnItsThread(void* parameter) {
 
 void Win32Worker::run(std::function<void()> job, std::function<void()> done) {
   auto task = std::make_unique<Task>(Task{window_, std::move(job), std::move(done)});
-  const HANDLE thread = CreateThread(nullptr, 0, RunOnItsThread, task.get(), 0, nullptr);
-  if (thread == nullptr) ThrowLastError();
+  // The thread runs on by itself: its handle is not needed.
+  const UniqueHandle thread(CreateThread(nullptr, 0, RunOnItsThread, task.get(), 0, nullptr));
+  if (!thread) ThrowLastError();
   task.release();
-  CloseHandle(thread);
 }
 
 void Win32Worker::jobDone(LPARAM task) {

@@ -9,6 +9,16 @@
 #include "window/x11/xcb_reply.h"
 
 namespace zumaro::x11 {
+
+// The setting's keys are X keysyms already.
+static_assert(keysyms::kBackSpace == XK_BackSpace && keysyms::kTab == XK_Tab && keysyms::kReturn == XK_Return &&
+              keysyms::kPause == XK_Pause && keysyms::kEscape == XK_Escape && keysyms::kHome == XK_Home &&
+              keysyms::kLeft == XK_Left && keysyms::kUp == XK_Up && keysyms::kRight == XK_Right &&
+              keysyms::kDown == XK_Down && keysyms::kPageUp == XK_Page_Up && keysyms::kPageDown == XK_Page_Down &&
+              keysyms::kEnd == XK_End && keysyms::kPrint == XK_Print && keysyms::kInsert == XK_Insert &&
+              keysyms::kKeypadEnter == XK_KP_Enter && keysyms::kF1 == XK_F1 && keysyms::kF1 + 34 == XK_F35 &&
+              keysyms::kDelete == XK_Delete && XK_eacute == 0xe9 && XK_Eacute + 0x20 == XK_eacute);
+
 namespace {
 
 // The key codes that give `keysym` in the keyboard mapping as it is now.
@@ -58,11 +68,11 @@ X11GlobalShortcut::Grab X11GlobalShortcut::Take(const ShortcutKey& key, std::fun
   int screen = 0;
   XcbConnection connection = ConnectXcb(nullptr, &screen);
   if (xcb_connection_has_error(connection.get()) != 0)
-    return {.shortcut = nullptr, .problem = ShortcutProblem::Refused};
+    return {.shortcut = nullptr, .problem = ShortcutProblem::RefusedByXServer};
   const xcb_window_t root = RootWindow(connection.get(), screen);
   std::unique_ptr<X11GlobalShortcut> shortcut(
       new X11GlobalShortcut(std::move(connection), root, key, std::move(pressed), std::move(lost)));
-  if (shortcut->symbols_ == nullptr) return {.shortcut = nullptr, .problem = ShortcutProblem::Refused};
+  if (shortcut->symbols_ == nullptr) return {.shortcut = nullptr, .problem = ShortcutProblem::RefusedByXServer};
   if (const ShortcutProblem problem = shortcut->grab(); problem != ShortcutProblem::None) {
     return {.shortcut = nullptr, .problem = problem};
   }
@@ -95,7 +105,7 @@ ShortcutProblem X11GlobalShortcut::grab() {
   const XcbReply<xcb_get_modifier_mapping_reply_t> mapping(
       xcb_get_modifier_mapping_reply(connection_.get(), xcb_get_modifier_mapping(connection_.get()), &error));
   const XcbReply<xcb_generic_error_t> mappingError(error);
-  if (mapping == nullptr) return ShortcutProblem::Refused;
+  if (mapping == nullptr) return ShortcutProblem::RefusedByXServer;
   // Which modifier bit Num Lock, Super and Alt are depends on the server's mapping; Mod2, Mod4
   // and Mod1 on almost every one.
   const std::uint16_t numLock = ModifierMask(*mapping, symbols_.get(), {XK_Num_Lock});
@@ -131,11 +141,11 @@ ShortcutProblem X11GlobalShortcut::grab() {
     if (refused->error_code == XCB_ACCESS) {
       problem = ShortcutProblem::Taken;
     } else if (problem == ShortcutProblem::None) {
-      problem = ShortcutProblem::Refused;
+      problem = ShortcutProblem::RefusedByXServer;
     }
   }
   if (problem == ShortcutProblem::None && xcb_connection_has_error(connection_.get()) != 0) {
-    problem = ShortcutProblem::Refused;
+    problem = ShortcutProblem::RefusedByXServer;
   }
   // Half a shortcut would work only with some locks on: all of it or nothing.
   if (problem != ShortcutProblem::None) ungrab();
@@ -177,7 +187,7 @@ void X11GlobalShortcut::dispatch() {
   }
   if (xcb_connection_has_error(connection_.get()) != 0) {
     notifier_.setEnabled(false);
-    lose(ShortcutProblem::Refused);
+    lose(ShortcutProblem::RefusedByXServer);
   }
 }
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "window/x11/shortcut_setting.h"
+#include "window/shortcut_setting.h"
 #include "window/x11/xcb_connection.h"
 
 namespace zumaro::x11 {

@@ -1,4 +1,4 @@
-#include "app/win32_autostart.h"
+#include "app/win32/autostart.h"
 
 #include <windows.h>
 
@@ -39,10 +39,9 @@ AutostartOutcome SetAutostart(bool on) {
   command.resize(length + 2);
   command.back() = L'"';
 
-  HKEY opened = nullptr;
-  LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr);
-  if (status != ERROR_SUCCESS) return Failed(status);
-  const win32::UniqueKey run(opened);
+  LSTATUS status = ERROR_SUCCESS;
+  const win32::UniqueKey run = win32::CreateKey(HKEY_CURRENT_USER, kRunKey, KEY_SET_VALUE, status);
+  if (!run) return Failed(status);
   status = RegSetValueExW(run.get(), kRunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
                           static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
   if (status != ERROR_SUCCESS) return Failed(status);

@@ -2,9 +2,8 @@
 
 #include <windows.h>
 
-#include <memory>
-
-#include "window/win32/instance_request.h"
+#include "window/request.h"
+#include "window/win32/handles.h"
 
 // One Zumaro.exe per logon session. The first start makes a mutex named in the session's own
 // namespace ("Local\"); a later start finds that it exists, finds the first one's window by
@@ -14,10 +13,6 @@ namespace zumaro::app {
 
 inline constexpr wchar_t kSessionMutexName[] = L"Local\\PELMIRA.ZUMARO";
 
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-
 struct SessionClaim {
   enum class Outcome {
     First,       // no Zumaro was running: this one holds `mutex` until it ends
@@ -26,13 +21,13 @@ struct SessionClaim {
     Alone,       // the mutex could not be made (`error` says why): the window starts all the same
   };
   Outcome outcome = Outcome::Alone;
-  std::unique_ptr<void, HandleCloser> mutex;
+  win32::UniqueHandle mutex;
   DWORD error = ERROR_SUCCESS;
 };
 
 // Hands `request` to the Zumaro running in this session, or claims the session. A Zumaro that is
 // still making its window is waited for, a few seconds at most; two starts at once end with one
 // window, the other start handing over to it.
-SessionClaim ClaimSession(win32::Request request);
+SessionClaim ClaimSession(const Request& request);
 
 }  // namespace zumaro::app

@@ -1,4 +1,4 @@
-#include "app/single_instance.h"
+#include "app/linux/single_instance.h"
 
 #include <unistd.h>
 
@@ -9,13 +9,17 @@
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QTimer>
+#include <optional>
+#include <string_view>
 #include <utility>
+
+#include "window/request_words.h"
 
 namespace zumaro::app {
 namespace {
 
-// A request is a word and a line end; a peer that sends more without one is dropped.
-constexpr qsizetype kMostRequestBytes = 32;
+// A request is its words and a line end; a peer that sends more without one is dropped.
+constexpr qsizetype kMostRequestBytes = kMostRequestWordBytes + 1;
 constexpr qsizetype kMostAnswerBytes = 16;
 // How long a peer may take to send its line, and a later start waits for the first's answer.
 // The first answers from its event loop, which may be starting its window still.
@@ -27,11 +31,11 @@ constexpr int kLockWaitMs = 15000;
 constexpr char kAnswerOk[] = "ok\n";
 constexpr char kAnswerUnknown[] = "unknown\n";
 
-QByteArray RequestLine(Request request) { return request == Request::Kill ? "kill\n" : "show\n"; }
+QByteArray RequestLine(const Request& request) { return QByteArray::fromStdString(RequestWords(request) + '\n'); }
 
 enum class HandOver { Answered, NoneRunning, Unanswered };
 
-HandOver HandOverRequest(const QString& socketPath, Request request, std::string* failure) {
+HandOver HandOverRequest(const QString& socketPath, const Request& request, std::string* failure) {
   QLocalSocket socket;
   socket.connectToServer(socketPath);
   if (!socket.waitForConnected(kAnswerMs)) {
@@ -86,12 +90,6 @@ QString DisplayKey() {
 
 }  // namespace
 
-std::optional<Request> ParseRequest(std::string_view line) {
-  if (line == "show") return Request::Show;
-  if (line == "kill") return Request::Kill;
-  return std::nullopt;
-}
-
 QString InstanceSocketPath() {
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (!runtime.isEmpty()) return runtime + QStringLiteral("/zumaro-") + DisplayKey();
@@ -99,7 +97,7 @@ QString InstanceSocketPath() {
   return QDir::tempPath() + QStringLiteral("/zumaro-%1-").arg(getuid()) + DisplayKey();
 }
 
-Claim ClaimDisplay(const QString& socketPath, Request request) {
+Claim ClaimDisplay(const QString& socketPath, const Request& request) {
   Claim claim;
   // Held from the look to the listen: a second start at the same moment waits here, then finds
   // the first listening. A lock left by a process that is gone is taken over by QLockFile.
@@ -140,7 +138,7 @@ Claim ClaimDisplay(const QString& socketPath, Request request) {
   return claim;
 }
 
-void ServeLaterStarts(QLocalServer& server, std::function<void(Request)> serve) {
+void ServeLaterStarts(QLocalServer& server, std::function<void(const Request&)> serve) {
   QObject::connect(&server, &QLocalServer::newConnection, &server, [&server, serve = std::move(serve)] {
     while (QLocalSocket* peer = server.nextPendingConnection()) {
       QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
@@ -166,7 +164,8 @@ void ServeLaterStarts(QLocalServer& server, std::function<void(Request)> serve) 
           return;
         }
         reading->answered = true;
-        const std::optional<Request> request = ParseRequest(std::string_view(reading->line.constData(), end));
+        const std::optional<Request> request =
+            ReadRequestWords(std::string_view(reading->line.constData(), static_cast<std::size_t>(end)));
         // Answered before it is served: the command may open a box, which waits for the user.
         peer->write(request ? kAnswerOk : kAnswerUnknown);
         peer->disconnectFromServer();

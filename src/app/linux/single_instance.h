@@ -4,23 +4,17 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
+
+#include "window/request.h"
 
 // One Zumaro per user and display. The first start listens on a local socket in the user's
 // runtime folder (XDG_RUNTIME_DIR), named after the display (WAYLAND_DISPLAY, else DISPLAY); a
-// later start connects, hands over its request in one line and ends. A local socket rather
-// than the session bus: headless and minimal X11 sessions have no bus, and QtNetwork comes with
-// the Qt the window already needs, so nothing new is to be installed.
+// later start connects, hands over its request's words (window/request_words.h) in one line
+// and ends. A local socket rather than the session bus: headless and minimal X11 sessions have
+// no bus, and QtNetwork comes with the Qt the window already needs, so nothing new is to be
+// installed.
 namespace zumaro::app {
-
-// What a start asks of the Zumaro already running: to come forward, or to run the window's
-// command (Alt+K).
-enum class Request { Show, Kill };
-
-// The request as one line says it ("show", "kill"), without the line end; none for any other.
-std::optional<Request> ParseRequest(std::string_view line);
 
 // Where the user's Zumaro on this display listens.
 QString InstanceSocketPath();
@@ -40,11 +34,11 @@ struct Claim {
 // Hands `request` to the Zumaro listening at `socketPath`, or listens there. A socket left by a
 // Zumaro that ended without removing it is taken over; two starts at once end with one
 // listening and the other handing over to it.
-Claim ClaimDisplay(const QString& socketPath, Request request);
+Claim ClaimDisplay(const QString& socketPath, const Request& request);
 
 // Serves the later starts from the event loop: each request read is answered, then given to
 // `serve`. A peer is read for at most one short line and a few seconds; anything else is
 // dropped.
-void ServeLaterStarts(QLocalServer& server, std::function<void(Request)> serve);
+void ServeLaterStarts(QLocalServer& server, std::function<void(const Request&)> serve);
 
 }  // namespace zumaro::app

@@ -1,0 +1,42 @@
+#include "window/request_door.h"
+
+#include <utility>
+
+namespace zumaro {
+
+void RequestDoor::request(const Request& request) {
+  switch (request.kind) {
+    case RequestKind::Show:
+      frame_.comeForward();
+      return;
+    case RequestKind::Kill:
+      // A platform may also deliver an entry from inside one of the tool's boxes, or from inside
+      // a clipboard call of the cycle's.
+      if (boxes_.anyOpen() || cycle_.busy()) return;
+      cycle_.command();
+      return;
+  }
+}
+
+void RequestDoor::startedWith(Request request) {
+  if (request.kind == RequestKind::Show) return;
+  startedWith_ = std::move(request);
+  if (loaded_) serveStartedWith();
+}
+
+void RequestDoor::loaded() {
+  loaded_ = true;
+  serveStartedWith();
+}
+
+void RequestDoor::serveStartedWith() {
+  if (const std::optional<Request> asked = std::exchange(startedWith_, std::nullopt)) request(*asked);
+}
+
+void RequestDoor::tell(std::u16string_view prompt) { boxes_.showLater(prompt, MessageIcon::Critical); }
+
+void RequestDoor::tellThen(std::u16string_view prompt, std::function<void()> then) {
+  boxes_.showThen(prompt, MessageIcon::Critical, std::move(then));
+}
+
+}  // namespace zumaro
