@@ -76,10 +76,6 @@ ZUMARO_SSE2 std::size_t StepInBlocksSse2(const char16_t* text, std::size_t size,
   return i;
 }
 
-bool CanUseSse2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("sse2");
-}
 #endif
 
 }  // namespace
@@ -97,7 +93,7 @@ std::size_t ToPlainAscii(const char16_t* folded, std::size_t size, char16_t* out
 #if defined(ZUMARO_HAS_X86_FOLDING)
   // The blocks' stores stay inside the room: before each, what is written is no further ahead
   // of what is read than the units folded so far made it.
-  static const bool sse2 = CanUseSse2();
+  static const bool sse2 = utf8_kernels::HasSse2();
   if (sse2) i = StepInBlocksSse2(folded, size, step);
 #endif
   for (; i < size; ++i) {

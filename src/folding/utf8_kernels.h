@@ -30,6 +30,11 @@ std::size_t FoldScalar(const char* in, std::size_t size, char* out);
 
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define ZUMARO_HAS_X86_FOLDING 1
+// Whether this processor has SSE2: the 32-bit Windows program may run on one without.
+inline bool HasSse2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse2");
+}
 // Copies 32 bytes at a time, stopping only at the lead bytes of the letters that fold.
 std::size_t FoldSse2(const char* in, std::size_t size, char* out);
 std::size_t AsciiStepSse2(const char* in, std::size_t size, char* out, ascii_utf8::Carry& carry, bool last,

@@ -12,10 +12,6 @@ namespace {
 bool Always() { return true; }
 
 #if defined(ZUMARO_HAS_X86_FOLDING)
-bool HasSse2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("sse2");
-}
 bool HasAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
