@@ -2,6 +2,8 @@
 # Builds the benchmark texts from Debian's French documentation into DIR (default bench/data):
 #   prose.txt      French prose: the Debian FAQ, the maintainers' guide and the manual pages
 #   words.txt      the French word list, dense in accents
+#   typography.txt the prose as a word processor's typography makes it: ’ for ', no-break
+#                  spaces inside « » and before ; : ! ?, – for a spaced hyphen
 #   prose-64M.txt  prose.txt repeated to 64 MiB, for whole-process runs through a pipe
 #   large/         prose.txt and words.txt, each repeated to 64 MiB, larger than the caches:
 #                  ZUMARO_CORPUS=DIR/large runs the benchmarks on them
@@ -17,6 +19,8 @@ done
   find /usr/share/man/fr -name '*.gz' -print0 | sort -z | xargs -0 zcat | grep -v '^\.'
 } | iconv -f UTF-8 -t UTF-8 -c >"$out/prose.txt"
 cp /usr/share/dict/french "$out/words.txt"
+sed -e "s/\([[:alpha:]]\)'\([[:alpha:]]\)/\1’\2/g" -e 's/« /«\xc2\xa0/g; s/ »/\xc2\xa0»/g' \
+  -e 's/ \([;:!?]\)/\xe2\x80\xaf\1/g; s/ - / – /g' "$out/prose.txt" >"$out/typography.txt"
 repeat_to_64MiB() {
   : >"$2"
   while [ "$(stat -c %s "$2")" -lt $((64 << 20)) ]; do cat "$1" >>"$2"; done

@@ -90,10 +90,6 @@ ZUMARO_SSE2 const char16_t* FoldBlocksSse2(const char16_t* begin, const char16_t
   return src;
 }
 
-bool CanUseSse2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("sse2");
-}
 #endif
 
 }  // namespace
@@ -109,7 +105,7 @@ std::size_t StripAccents(const char16_t* in, std::size_t size, char16_t* out) {
   const char16_t* const end = in + size;
   char16_t* dst = out;
 #if defined(ZUMARO_HAS_X86_FOLDING)
-  static const bool sse2 = CanUseSse2();
+  static const bool sse2 = utf8_kernels::HasSse2();
   if (sse2) src = FoldBlocksSse2(in, end, dst);
 #endif
   for (; src != end; ++src) dst = FoldUnitAt(in, src, dst);

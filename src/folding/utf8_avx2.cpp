@@ -196,7 +196,22 @@ ZUMARO_AVX2 inline char* FoldPlainBlocks(const unsigned char* text, std::size_t&
   return dst;
 }
 
+// Copies 64 bytes; a bit for each that is not ASCII.
+ZUMARO_AVX2 inline std::uint64_t CopyNotingOthers(const unsigned char* from, char* to) {
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), low);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), high);
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+         std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
+}
+
 }  // namespace
+
+[[gnu::flatten]] ZUMARO_AVX2 std::size_t AsciiStepAvx2(const char* in, std::size_t size, char* out,
+                                                       ascii_utf8::Carry& carry, bool last, std::size_t& used) {
+  return ascii_utf8::StepInBlocks<64, std::uint64_t, CopyNotingOthers>(in, size, out, carry, last, used);
+}
 
 [[gnu::flatten]] ZUMARO_AVX2 std::size_t FoldAvx2(const char* in, std::size_t size, char* out) {
   return utf8::FoldInBlocks<32, 1, FoldAnyBlock, FoldPlainBlocks>(in, size, out);

@@ -42,7 +42,19 @@ ZUMARO_AVX512 inline char* FoldBlock(const unsigned char* text, std::size_t i, s
   return dst + std::popcount(keep);
 }
 
+// Copies 64 bytes; a bit for each that is not ASCII.
+ZUMARO_AVX512 inline std::uint64_t CopyNotingOthers(const unsigned char* from, char* to) {
+  const __m512i bytes = _mm512_loadu_si512(from);
+  _mm512_storeu_si512(to, bytes);
+  return _mm512_movepi8_mask(bytes);
+}
+
 }  // namespace
+
+[[gnu::flatten]] ZUMARO_AVX512 std::size_t AsciiStepAvx512(const char* in, std::size_t size, char* out,
+                                                           ascii_utf8::Carry& carry, bool last, std::size_t& used) {
+  return ascii_utf8::StepInBlocks<64, std::uint64_t, CopyNotingOthers>(in, size, out, carry, last, used);
+}
 
 [[gnu::flatten]] ZUMARO_AVX512 std::size_t FoldAvx512(const char* in, std::size_t size, char* out) {
   return utf8::FoldInBlocks<64, 1, FoldBlock>(in, size, out);

@@ -12,10 +12,6 @@ namespace {
 bool Always() { return true; }
 
 #if defined(ZUMARO_HAS_X86_FOLDING)
-bool HasSse2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("sse2");
-}
 bool HasAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
@@ -30,13 +26,13 @@ bool HasAvx512Vbmi2() {
 #endif
 
 constexpr std::array kLoops = {
-    Loop{"scalar", FoldScalar, Always},
+    Loop{"scalar", FoldScalar, ascii_utf8::StepScalar, Always},
 #if defined(ZUMARO_HAS_X86_FOLDING)
-    Loop{"sse2", FoldSse2, HasSse2},
-    Loop{"avx2", FoldAvx2, HasAvx2},
+    Loop{"sse2", FoldSse2, AsciiStepSse2, HasSse2},
+    Loop{"avx2", FoldAvx2, AsciiStepAvx2, HasAvx2},
 #endif
 #if defined(ZUMARO_HAS_AVX512_FOLDING)
-    Loop{"avx512", FoldAvx512, HasAvx512Vbmi2},
+    Loop{"avx512", FoldAvx512, AsciiStepAvx512, HasAvx512Vbmi2},
 #endif
 };
 

@@ -55,7 +55,21 @@ ZUMARO_SSE2 inline char* FoldBlock(const unsigned char* text, std::size_t i, std
   }
 }
 
+// Copies 32 bytes; a bit for each that is not ASCII.
+ZUMARO_SSE2 inline unsigned CopyNotingOthers(const unsigned char* from, char* to) {
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), high);
+  return static_cast<unsigned>(_mm_movemask_epi8(low)) | static_cast<unsigned>(_mm_movemask_epi8(high)) << 16;
+}
+
 }  // namespace
+
+[[gnu::flatten]] ZUMARO_SSE2 std::size_t AsciiStepSse2(const char* in, std::size_t size, char* out,
+                                                       ascii_utf8::Carry& carry, bool last, std::size_t& used) {
+  return ascii_utf8::StepInBlocks<32, unsigned, CopyNotingOthers>(in, size, out, carry, last, used);
+}
 
 [[gnu::flatten]] ZUMARO_SSE2 std::size_t FoldSse2(const char* in, std::size_t size, char* out) {
   return utf8::FoldInBlocks<32, 32, FoldBlock>(in, size, out);

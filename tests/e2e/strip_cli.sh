@@ -16,6 +16,12 @@ for simd in scalar sse2 avx2 avx512 nosuchloop; do
   [ "$simd" == nosuchloop ] && check "an unknown loop is said" said "$said"
   check "ZUMARO_SIMD=$simd folds ($said)" "Eleve a Noel" "$folded"
 done
+# Mail-safe text, for every loop: French typography and the letters the accent table leaves.
+for simd in scalar sse2 avx2 avx512; do
+  check "--ascii with ZUMARO_SIMD=$simd" "l'ete \"chaud\" : coeur, Strasse, 5 EUR... l-z" \
+    "$(printf 'l’été «\u00a0chaud\u00a0»\u202f: cœur, Straße, 5\u00a0€… ł–ž' | ZUMARO_SIMD=$simd "$strip" --ascii 2>/dev/null)"
+done
+check "without --ascii, they stay" "l’ete « chaud » : cœur" "$(printf 'l’été « chaud » : cœur' | "$strip")"
 check "version" "zumaro-strip $kVersion" "$("$strip" --version)"
 "$strip" --help | grep -q '^Usage: zumaro-strip' && check "help" ok ok || check "help" ok missing
 

@@ -23,12 +23,15 @@ namespace {
 constexpr std::string_view kProgram = "zumaro-strip";
 
 constexpr std::string_view kUsage =
-    "Usage: zumaro-strip [FILE]...\n"
+    "Usage: zumaro-strip [--ascii] [FILE]...\n"
     "Write each FILE to standard output with its accented letters replaced by plain ones\n"
     "(É becomes E, æ becomes ae, ø becomes 0, ...). Every other byte is copied unchanged.\n"
     "\n"
     "With no FILE, or when FILE is -, read standard input.\n"
     "\n"
+    "      --ascii    mail-safe text: also make plain ASCII of what has a plain form\n"
+    "                 (’ becomes ', « » become \", œ becomes oe, € becomes EUR, ł becomes l, ...);\n"
+    "                 Greek, Cyrillic, emoji and the like stay as they are\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
     "\n"
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
   std::vector<std::string> files;
+  zumaro::Folding folding = zumaro::Folding::AccentTable;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
@@ -96,6 +100,8 @@ int main(int argc, char** argv) {
       files.push_back(argument);
     } else if (argument == "--") {
       optionsEnded = true;
+    } else if (argument == "--ascii") {
+      folding = zumaro::Folding::Ascii;
     } else if (argument == "--help") {
       std::fputs(kUsage.data(), stdout);
       return 0;
@@ -113,7 +119,7 @@ int main(int argc, char** argv) {
   WidenIfPipe(STDOUT_FILENO);
 #endif
 
-  zumaro::Utf8StreamFolder folder;
+  zumaro::Utf8StreamFolder folder(128 * 1024, folding);
   bool allRead = true;
   try {
     for (const std::string& name : files) allRead = FoldFile(name, folder) && allRead;
