@@ -18,6 +18,12 @@ constexpr CommandRow kCommands[] = {
      .values = {},
      .does = RequestKind::Show,
      .help = "      --show           bring the running zumaro's window to the front\n"},
+    {.name = "ascii",
+     .values = kOnOff,
+     .does = RequestKind::Ascii,
+     .help = "      --ascii on       make converted texts plain ASCII for mail (quotes, dashes, oe, EUR...),\n"
+             "                       in the running zumaro and from now on\n"
+             "      --ascii off      convert with the accent table alone (the default)\n"},
     {.name = "autostart",
      .values = kOnOff,
      .does = StartCommand::Autostart,

@@ -265,11 +265,11 @@ void ConversionCycle::startJob(bool restoring, std::u16string text, std::size_t 
   job->original = std::move(text);
   job->sequence = clipboard_.sequence();
   worker_.run(
-      [job, prefixLength, prepare = clipboard_.preparer()] {
+      [job, prefixLength, folding = folding_, prepare = clipboard_.preparer()] {
         try {
           // Cut here: moving a long text's every character is not for the window's thread.
           job->original.erase(0, prefixLength);
-          if (!job->restoring) job->folded = StripAccents(job->original);
+          if (!job->restoring) job->folded = StripAccents(job->original, folding);
           job->prepared = prepare(job->text());
         } catch (...) {
           job->failure = FailureInHand();

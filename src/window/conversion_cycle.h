@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "folding/strip_accents.h"
 #include "window/clipboard.h"
 #include "window/form.h"
 #include "window/modal_boxes.h"
@@ -48,6 +49,10 @@ class ConversionCycle {
   // A failure ends it and is shown in the "BOUTON CMD1" box. Asked only by the door
   // (RequestDoor), which decides when a command is taken: never while busy().
   void command() noexcept;
+  // How the next conversion folds its text: the accent table alone, or mail-safe ASCII besides.
+  // A conversion already under way keeps the folding it began with.
+  void setFolding(Folding folding) noexcept { folding_ = folding; }
+
   // A job is under way, or a step is running and the platform delivers an entry from inside it.
   bool busy() const noexcept { return running_ || phase() != Phase::Watching; }
 
@@ -169,6 +174,7 @@ class ConversionCycle {
   Worker& worker_;
   Scheduler& scheduler_;
   Lifetime lifetime_;
+  Folding folding_ = Folding::AccentTable;
 
   std::shared_ptr<WriteJob> job_;
   // The command asked for and not yet run, with the clipboard it was asked for: a copy made

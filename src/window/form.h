@@ -22,6 +22,8 @@ class Form {
   virtual void setTag(std::u16string original) = 0;
 
   virtual void setCommandCaption(std::u16string_view caption) = 0;
+  // mnuASCII's check mark.
+  virtual void setAsciiChecked(bool checked) = 0;
 
   // A modal box with an OK button; an empty title shows the application's default title.
   virtual void messageBox(std::u16string_view prompt, MessageIcon icon, std::u16string_view title) = 0;

@@ -44,9 +44,12 @@ Form1Events::Form1Events(ClipboardAdapter& clipboard, Form& form, FormFrame& fra
       boxes_(form, scheduler),
       clipboard_(clipboard),
       cycle_(clipboard_, form, boxes_, worker, scheduler),
-      door_(cycle_, boxes_, frame_) {}
+      ascii_(store, cycle_, form, boxes_),
+      door_(cycle_, ascii_, boxes_, frame_) {}
 
 void Form1Events::load() {
+  // Before the first look: a prefixed copy waiting at start is converted as the option says.
+  ascii_.load();
   cycle_.tick();
   // In pixels of the screen it was stored from, which may have another scale than the window's.
   const PixelRect stored = PixelsOnMonitors(readPlacement(), frame_.monitors(), frame_.dotsPerInch());
@@ -101,6 +104,8 @@ void Form1Events::unload() {
 void Form1Events::timer() { cycle_.tick(); }
 
 void Form1Events::mnuZUMARO_Click() { door_.request(Request(RequestKind::Kill)); }
+
+void Form1Events::mnuASCII_Click() { door_.request(Request(RequestKind::Ascii, ascii_.on() ? "off" : "on")); }
 
 void Form1Events::mnuMANUEL_Click() { boxes_.show(ManualText(), MessageIcon::None); }
 

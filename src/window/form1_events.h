@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window/ascii_option.h"
 #include "window/clipboard.h"
 #include "window/conversion_cycle.h"
 #include "window/form.h"
@@ -33,6 +34,8 @@ class Form1Events {
 
   // Alt+K too: the Kill request, through the door.
   void mnuZUMARO_Click();
+  // The option's item: turns it the other way, through the door.
+  void mnuASCII_Click();
   void mnuMANUEL_Click();
   void mnuABOUT_Click();
 
@@ -46,6 +49,7 @@ class Form1Events {
   ModalBoxes boxes_;
   Clipboard clipboard_;
   ConversionCycle cycle_;
+  AsciiOption ascii_;
   RequestDoor door_;
 };
 

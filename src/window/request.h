@@ -8,8 +8,9 @@ namespace zumaro {
 // What the running Zumaro is asked to do, from any entry: its menu, the global shortcut, a later
 // start, or the first start's own command line.
 enum class RequestKind {
-  Show,  // the window comes to the front
-  Kill,  // the menu's command (mnuZUMARO, Alt+K): Kill, or Unkill while a conversion is pending
+  Show,   // the window comes to the front
+  Kill,   // the menu's command (mnuZUMARO, Alt+K): Kill, or Unkill while a conversion is pending
+  Ascii,  // the mail-safe option (mnuASCII) turned "on" or "off"
 };
 
 struct Request {

@@ -15,6 +15,9 @@ void RequestDoor::request(const Request& request) {
       if (boxes_.anyOpen() || cycle_.busy()) return;
       cycle_.command();
       return;
+    case RequestKind::Ascii:
+      ascii_.set(request.value == "on");
+      return;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "window/ascii_option.h"
 #include "window/conversion_cycle.h"
 #include "window/form_frame.h"
 #include "window/modal_boxes.h"
@@ -18,12 +19,13 @@ namespace zumaro {
 // single-instance channel, a front-end's failed call) tells the user something.
 class RequestDoor {
  public:
-  RequestDoor(ConversionCycle& cycle, ModalBoxes& boxes, FormFrame& frame)
-      : cycle_(cycle), boxes_(boxes), frame_(frame) {}
+  RequestDoor(ConversionCycle& cycle, AsciiOption& ascii, ModalBoxes& boxes, FormFrame& frame)
+      : cycle_(cycle), ascii_(ascii), boxes_(boxes), frame_(frame) {}
 
   // Show brings the window forward, whatever is open. Kill runs the menu's command, and is
   // ignored while a box is open (as Alt+K then is: the box holds the window) or while a
-  // conversion is under way.
+  // conversion is under way. Ascii sets the option whatever is open: a conversion under way
+  // keeps the folding it began with.
   void request(const Request& request);
   // The request this start was given when no Zumaro ran (`zumaro --kill`), run once the window
   // has loaded; at once if it has. Show is done by the start itself.
@@ -41,6 +43,7 @@ class RequestDoor {
   void serveStartedWith();
 
   ConversionCycle& cycle_;
+  AsciiOption& ascii_;
   ModalBoxes& boxes_;
   FormFrame& frame_;
   bool loaded_ = false;

@@ -15,11 +15,25 @@ inline constexpr std::u16string_view kAutomationPrefix = u"@]}";
 
 inline constexpr std::u16string_view kCaptionKill = u"&Kill";
 inline constexpr std::u16string_view kCaptionUnkill = u"Un&Kill";
+inline constexpr std::u16string_view kCaptionOptions = u"&Options";
+inline constexpr std::u16string_view kCaptionAscii = u"Texte &ASCII pour courriel (’ « » œ € …)";
 inline constexpr std::u16string_view kCaptionAide = u"&?";
 inline constexpr std::u16string_view kCaptionManuel = u"&Manuel";
 inline constexpr std::u16string_view kCaptionAbout = u"&A propos";
 // The system would not change the command's caption: its reason follows.
 inline constexpr std::u16string_view kCaptionNotChanged = u"Le menu KILL n'a pas pu être mis à jour : ";
+// The system would not check or uncheck the option's menu item: its reason follows.
+inline constexpr std::u16string_view kAsciiCheckNotChanged =
+    u"Le menu Options n'a pas pu être mis à jour (l'option Texte ASCII suit pourtant votre choix) : ";
+
+// The mail-safe option's setting: its value goes between the start and the end.
+inline constexpr std::u16string_view kAsciiSettingStart = u"La valeur ASCII « ";
+inline constexpr std::u16string_view kAsciiSettingUnknown =
+    u" » sous [ZUMARO] n'est ni 1 ni 0 : Zumaro convertit sans l'option Texte ASCII. Le menu Options la met en "
+    u"marche.";
+// The store refused the option: its reason follows.
+inline constexpr std::u16string_view kCannotSaveAscii =
+    u"L'option Texte ASCII n'a pas pu être enregistrée (elle vaut jusqu'à la fermeture de Zumaro) : ";
 
 inline constexpr std::u16string_view kNothingToConvertPrompt =
     u"Sélectionnez d'abord un texte das votre messagerie puis COPIEZ le par CTRL+C";
@@ -79,7 +93,7 @@ inline constexpr std::u16string_view kInstanceUnanswered = u"Zumaro est déjà l
 // Zumaro.exe's command line: the argument not understood goes between the start and the end.
 inline constexpr std::u16string_view kUnknownArgumentStart = u"Zumaro ne comprend pas « ";
 inline constexpr std::u16string_view kUnknownArgumentEnd =
-    u" ». Il accepte /kill, /show, /autostart on et /autostart off.";
+    u" ». Il accepte /kill, /show, /ascii on, /ascii off, /autostart on et /autostart off.";
 // Zumaro.exe /autostart on|off: the Run key's name follows the first three.
 inline constexpr std::u16string_view kAutostartOn =
     u"Zumaro démarrera avec Windows : la valeur Zumaro est écrite sous ";

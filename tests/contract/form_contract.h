@@ -37,6 +37,7 @@ struct MenuEntry {
   // The key shown beside the caption, such as u"F1"; a separator has neither.
   std::u16string shortcut;
   std::vector<MenuEntry> items;
+  bool checked = false;
   bool operator==(const MenuEntry&) const = default;
 };
 
@@ -59,11 +60,22 @@ TYPED_TEST_P(FormContract, IsASizableToolWindowAboveTheOthersWithItsCaption) {
   EXPECT_EQ(this->harness.look(), expected);
 }
 
+MenuEntry OptionsMenu(bool asciiChecked) {
+  return {u"&Options", u"", {{u"Texte &ASCII pour courriel (’ « » œ € …)", u"", {}, asciiChecked}}};
+}
+
 TYPED_TEST_P(FormContract, HasTheMenuAndSwitchesTheCommandCaption) {
   const MenuEntry aide{u"&?", u"", {{u"&Manuel", u"F1", {}}, {u"", u"", {}}, {u"&A propos", u"", {}}}};
-  EXPECT_EQ(this->harness.menuBar(), (std::vector<MenuEntry>{{u"&Kill", u"", {}}, aide}));
+  EXPECT_EQ(this->harness.menuBar(), (std::vector<MenuEntry>{{u"&Kill", u"", {}}, OptionsMenu(false), aide}));
   this->harness.form().setCommandCaption(u"Un&Kill");
-  EXPECT_EQ(this->harness.menuBar(), (std::vector<MenuEntry>{{u"Un&Kill", u"", {}}, aide}));
+  EXPECT_EQ(this->harness.menuBar(), (std::vector<MenuEntry>{{u"Un&Kill", u"", {}}, OptionsMenu(false), aide}));
+}
+
+TYPED_TEST_P(FormContract, ChecksTheAsciiItemAsItIsTold) {
+  for (const bool checked : {true, true, false, true}) {
+    this->harness.form().setAsciiChecked(checked);
+    EXPECT_EQ(this->harness.menuBar().at(1), OptionsMenu(checked));
+  }
 }
 
 TYPED_TEST_P(FormContract, Text1GivesBackExactlyWhatItWasGiven) {
@@ -108,8 +120,8 @@ TYPED_TEST_P(FormContract, Text1StaysInsideTheClientArea) {
 TYPED_TEST_P(FormContract, KnowsTheExecutablesDate) { EXPECT_TRUE(this->harness.frame().executableDate().has_value()); }
 
 REGISTER_TYPED_TEST_SUITE_P(FormContract, IsASizableToolWindowAboveTheOthersWithItsCaption,
-                            HasTheMenuAndSwitchesTheCommandCaption, Text1GivesBackExactlyWhatItWasGiven,
-                            Text1GivesBackWhatTheUserTypedUnlessItIsReadOnly, Text1StaysInsideTheClientArea,
-                            KnowsTheExecutablesDate);
+                            HasTheMenuAndSwitchesTheCommandCaption, ChecksTheAsciiItemAsItIsTold,
+                            Text1GivesBackExactlyWhatItWasGiven, Text1GivesBackWhatTheUserTypedUnlessItIsReadOnly,
+                            Text1StaysInsideTheClientArea, KnowsTheExecutablesDate);
 
 }  // namespace zumaro::testing

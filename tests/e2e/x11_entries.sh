@@ -250,6 +250,41 @@ check "after a change to AZERTY, the shortcut is AZERTY's A" "Noel en AZERTY" "$
 close_zumaro
 setxkbmap us
 
+# Mail-safe text: the setting read at start, the menu's item, and a later start's --ascii.
+conf=$XDG_CONFIG_HOME/PELMIRA.conf
+summer=$'l\u2019été «\u00a0chaud\u202f»'
+printf '[ZUMARO]\nASCII=oui\n' >"$conf"
+copy "@]}$summer"
+start_zumaro
+box=$(await_window "$kApplicationTitle" 5)
+check "an ASCII setting neither 1 nor 0 is told in a box" yes "$([ -n "$box" ] && echo yes)"
+sleep 1
+check "once" 1 "$(count_windows "$kApplicationTitle")"
+xdotool windowactivate --sync "$box" key Return 2>/dev/null
+check "and a prefixed copy is converted without the option" $'l\u2019ete «\u00a0chaud\u202f»' \
+  "$(await_clipboard $'l\u2019ete «\u00a0chaud\u202f»' 3)"
+close_zumaro
+printf '[ZUMARO]\nASCII=1\n' >"$conf"
+copy "@]}$summer"
+start_zumaro
+check "with ASCII=1 a prefixed copy becomes plain ASCII" "l'ete \"chaud\"" "$(await_clipboard "l'ete \"chaud\"" 3)"
+check "with no box" 0 "$(count_windows "$kApplicationTitle")"
+xdotool windowactivate --sync "$window" key alt+o a 2>/dev/null
+check "Options > Texte ASCII turns it off, and the setting follows" "ASCII=0" "$(await_output ASCII=0 3 grep ^ASCII= "$conf")"
+copy "@]}Œuvre $summer"
+check "then the accent table alone converts" $'Œuvre l\u2019ete «\u00a0chaud\u202f»' \
+  "$(await_clipboard $'Œuvre l\u2019ete «\u00a0chaud\u202f»' 3)"
+timeout 20 "$zumaro" --ascii on
+check "--ascii on ends with status 0" 0 "$?"
+check "and the setting follows" "ASCII=1" "$(await_output ASCII=1 3 grep ^ASCII= "$conf")"
+copy "@]}Œuvre $summer"
+check "and the running zumaro makes copies plain ASCII at once" "OEuvre l'ete \"chaud\"" \
+  "$(await_clipboard "OEuvre l'ete \"chaud\"" 3)"
+xdotool windowactivate --sync "$window" key alt+k 2>/dev/null
+check "Unkill gives back the original" "Œuvre $summer" "$(await_clipboard "Œuvre $summer" 3)"
+close_zumaro
+rm -f "$conf"
+
 # --autostart writes and removes the user's autostart entry, without a display.
 entry=$XDG_CONFIG_HOME/autostart/zumaro.desktop
 said=$(DISPLAY= "$zumaro" --autostart on)
@@ -272,6 +307,6 @@ check "--autostart takes on or off only" 2 "$?"
 "$zumaro" --kill --show >/dev/null 2>&1
 check "one command at a time" 2 "$?"
 check "--help lists the commands" "yes" \
-  "$("$zumaro" --help | grep -q -- '--kill' && "$zumaro" --help | grep -q -- '--show' && "$zumaro" --help | grep -q -- '--autostart on' && echo yes)"
+  "$("$zumaro" --help | grep -q -- '--kill' && "$zumaro" --help | grep -q -- '--show' && "$zumaro" --help | grep -q -- '--ascii on' && "$zumaro" --help | grep -q -- '--autostart on' && echo yes)"
 
 checks_summary

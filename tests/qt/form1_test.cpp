@@ -28,7 +28,7 @@ PixelRect FromQRect(const QRect& rect) {
 std::vector<MenuEntry> Entries(const QList<QAction*>& actions) {
   std::vector<MenuEntry> entries;
   for (const QAction* action : actions) {
-    MenuEntry entry{FromQString(action->text()), FromQString(action->shortcut().toString()), {}};
+    MenuEntry entry{FromQString(action->text()), FromQString(action->shortcut().toString()), {}, action->isChecked()};
     if (action->menu() != nullptr) entry.items = Entries(action->menu()->actions());
     entries.push_back(std::move(entry));
   }
@@ -69,6 +69,9 @@ class QtHarness {
   zumaro::testing::FakeStore store_;
   QtWorker worker_;
   Form1 form_{clipboard_, store_, worker_};
+
+ public:
+  zumaro::testing::FakeStore& store() { return store_; }
 };
 
 }  // namespace
@@ -88,6 +91,19 @@ TEST(QtForm1, Text1ShowsItsTooltipAndF1WorksWhereverTheFocusIs) {
   const QAction* manuel = form.findChild<QAction*>("mnuMANUEL");
   ASSERT_NE(manuel, nullptr);
   EXPECT_TRUE(form.actions().contains(manuel)) << "F1 must reach the window with the menu closed";
+}
+
+// Qt checks a checkable item as it is clicked; the option decides instead, and is kept.
+TEST(QtForm1, TheAsciiItemTurnsTheOptionOnAndOff) {
+  QtHarness harness;
+  Form1& form = static_cast<Form1&>(harness.form());
+  QAction* ascii = form.findChild<QAction*>("mnuASCII");
+  ASSERT_NE(ascii, nullptr);
+  for (const bool on : {true, false}) {
+    ascii->trigger();
+    EXPECT_EQ(ascii->isChecked(), on);
+    EXPECT_EQ(harness.store().values["ASCII"], on ? "1" : "0");
+  }
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ std::vector<MenuEntry> Entries(HMENU menu) {
     const std::size_t tab = whole.find(L'\t');
     MenuEntry entry{.caption = FromWide(whole.substr(0, tab)),
                     .shortcut = tab == std::wstring::npos ? u"" : FromWide(whole.substr(tab + 1)),
-                    .items = {}};
+                    .items = {},
+                    .checked = (GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & MF_CHECKED) != 0};
     if (const HMENU items = GetSubMenu(menu, position)) entry.items = Entries(items);
     entries.push_back(std::move(entry));
   }
@@ -81,6 +82,7 @@ class Win32Harness {
   }
 
   Form1& form1() { return form_; }
+  zumaro::testing::FakeStore& store() { return store_; }
 
  private:
   zumaro::testing::FakeStore store_;
@@ -142,6 +144,16 @@ TEST(Win32Form1, ACaptionTheSystemWillNotChangeIsTold) {
   form.setCommandCaption(u"&Kill");
   EXPECT_TRUE(PeekMessageW(&message, form.hwnd(), Win32Scheduler::kPosted, Win32Scheduler::kPosted, PM_REMOVE))
       << "the failure was not told";
+}
+
+TEST(Win32Form1, TheAsciiItemTurnsTheOptionOnAndOff) {
+  Win32Harness harness;
+  Form1& form = harness.form1();
+  for (const bool on : {true, false}) {
+    SendMessageW(form.hwnd(), WM_COMMAND, kMnuASCII, 0);
+    EXPECT_EQ((GetMenuState(GetMenu(form.hwnd()), kMnuASCII, MF_BYCOMMAND) & MF_CHECKED) != 0, on);
+    EXPECT_EQ(harness.store().values["ASCII"], on ? "1" : "0");
+  }
 }
 
 // A start that fails destroys the window too: a quit posted then would close the box that tells

@@ -20,8 +20,8 @@ struct Asked {
   std::string value;
 };
 
-Asked Requested(RequestKind kind) {
-  return {.fault = Fault::None, .at = 0, .request = Request(kind), .alone = {}, .value = {}};
+Asked Requested(RequestKind kind, std::string value = {}) {
+  return {.fault = Fault::None, .at = 0, .request = Request(kind, value), .alone = {}, .value = value};
 }
 Asked Alone(StartCommand command, std::string value = {}) {
   return {.fault = Fault::None, .at = 0, .request = {}, .alone = command, .value = std::move(value)};
@@ -52,6 +52,10 @@ TEST(CommandLineTest, ReadsOneCommandInEachProgramsSpellingOrSaysWhichArgumentIs
       {"--KILL is not zumaro's", kLinux, {u"--KILL"}, Refused(Fault::Unknown, 0)},
       {"--show", kLinux, {u"--show"}, Requested(RequestKind::Show)},
       {"/show", kWindows, {u"/show"}, Requested(RequestKind::Show)},
+      {"--ascii on", kLinux, {u"--ascii", u"on"}, Requested(RequestKind::Ascii, "on")},
+      {"/ascii Off", kWindows, {u"/ascii", u"Off"}, Requested(RequestKind::Ascii, "off")},
+      {"--ascii without its value", kLinux, {u"--ascii"}, Refused(Fault::WrongValue, 0)},
+      {"--ascii 1 is not a command's value", kLinux, {u"--ascii", u"1"}, Refused(Fault::WrongValue, 0)},
       {"--autostart on", kLinux, {u"--autostart", u"on"}, Alone(StartCommand::Autostart, "on")},
       {"--autostart off", kLinux, {u"--autostart", u"off"}, Alone(StartCommand::Autostart, "off")},
       {"/autostart on", kWindows, {u"/autostart", u"on"}, Alone(StartCommand::Autostart, "on")},
@@ -100,7 +104,7 @@ TEST(CommandLineTest, ACommandWithAWrongValueNamesTheValuesItTakes) {
 }
 
 TEST(CommandLineTest, ZumarosUsageListsEveryCommandWithItsHelp) {
-  EXPECT_EQ(LinuxSynopsis(), "--kill | --show | --autostart on|off | --help | --version");
+  EXPECT_EQ(LinuxSynopsis(), "--kill | --show | --ascii on|off | --autostart on|off | --help | --version");
   for (const CommandRow& command : Commands()) {
     SCOPED_TRACE(std::string(command.name));
     EXPECT_NE(command.help.find("--" + std::string(command.name)), std::string_view::npos);

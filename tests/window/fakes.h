@@ -219,6 +219,7 @@ class FakeForm : public Form {
   std::u16string Text1;
   std::u16string Tag;
   std::u16string caption = u"&Kill";
+  bool asciiChecked = false;
   std::vector<ShownBox> boxes;
   int text1Writes = 0;
   bool text1ReadOnly = false;
@@ -233,6 +234,7 @@ class FakeForm : public Form {
   std::u16string tag() const override { return Tag; }
   void setTag(std::u16string original) override { Tag = std::move(original); }
   void setCommandCaption(std::u16string_view text) override { caption = text; }
+  void setAsciiChecked(bool checked) override { asciiChecked = checked; }
   void messageBox(std::u16string_view prompt, MessageIcon icon, std::u16string_view title) override {
     boxes.push_back({std::u16string(prompt), icon, std::u16string(title)});
     if (whileBoxIsOpen) whileBoxIsOpen();

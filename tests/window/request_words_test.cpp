@@ -47,7 +47,9 @@ TEST(RequestWordsTest, AnythingButARequestsExactWordsIsRefused) {
       " kill",
       "kill\n",
       std::string("kill\0", 5),
-      "show on",       // a value for a request without one
+      "show on",  // a value for a request without one
+      "ascii",    // a request without its value
+      "ascii oui",
       "autostart on",  // done by a start alone: never handed over
       "help",
       "version",

@@ -40,6 +40,8 @@ constexpr char kAbout[] =
     "\n"
     "Copy a text, choose Kill (Alt+K) and paste the text without accents; Unkill (Alt+K again)\n"
     "puts the original back. A text copied with @]} at its very start is converted at once.\n"
+    "Options > Texte ASCII (or --ascii on) also makes the quotes, dashes, no-break spaces, oe and\n"
+    "EUR of a word processor's text plain ASCII, for mail that mangles anything else.\n"
     "Super+Shift+K runs Kill or Unkill from any program on X11, and on Wayland where the desktop\n"
     "portal offers global shortcuts (KDE Plasma); SHORTCUT under [ZUMARO] in ~/.config/PELMIRA.conf\n"
     "chooses another key, such as Meta+Shift+F12; empty turns it off.\n"

@@ -105,6 +105,18 @@ void Form1::buildMenu() {
   mnuZUMARO->setObjectName("mnuZUMARO");
   connect(mnuZUMARO, &QAction::triggered, this, [this] { events_.mnuZUMARO_Click(); });
 
+  // Next to the command it changes, where a user looking for a setting opens the menus.
+  mnuOPTIONS = menuBar()->addMenu(ToQString(texts::kCaptionOptions));
+  mnuOPTIONS->setObjectName("mnuOPTIONS");
+  mnuASCII = mnuOPTIONS->addAction(ToQString(texts::kCaptionAscii));
+  mnuASCII->setObjectName("mnuASCII");
+  mnuASCII->setCheckable(true);
+  // The option decides the check mark: the click only asks for it.
+  connect(mnuASCII, &QAction::triggered, this, [this] {
+    mnuASCII->setChecked(!mnuASCII->isChecked());
+    events_.mnuASCII_Click();
+  });
+
   mnuAIDE = menuBar()->addMenu(ToQString(texts::kCaptionAide));
   mnuAIDE->setObjectName("mnuAIDE");
   mnuMANUEL = mnuAIDE->addAction(ToQString(texts::kCaptionManuel));
@@ -136,6 +148,8 @@ void Form1::setText1(std::u16string_view text) {
 void Form1::setText1ReadOnly(bool readOnly) { Text1->setReadOnly(readOnly); }
 
 void Form1::setCommandCaption(std::u16string_view caption) { mnuZUMARO->setText(ToQString(caption)); }
+
+void Form1::setAsciiChecked(bool checked) { mnuASCII->setChecked(checked); }
 
 void Form1::messageBox(std::u16string_view prompt, MessageIcon icon, std::u16string_view title) {
   QMessageBox box(BoxIcon(icon), ToQString(title), ToQString(prompt).replace("\r\n", "\n"), QMessageBox::Ok, this);

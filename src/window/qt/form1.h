@@ -31,6 +31,7 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
   std::u16string tag() const override { return Tag; }
   void setTag(std::u16string original) override { Tag = std::move(original); }
   void setCommandCaption(std::u16string_view caption) override;
+  void setAsciiChecked(bool checked) override;
   void messageBox(std::u16string_view prompt, MessageIcon icon, std::u16string_view title) override;
 
   // FormFrame
@@ -62,6 +63,8 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
   QPlainTextEdit* Text1;
   QTimer Timer1;
   QAction* mnuZUMARO;
+  QMenu* mnuOPTIONS;
+  QAction* mnuASCII;
   QMenu* mnuAIDE;
   QAction* mnuMANUEL;
   QAction* barre;

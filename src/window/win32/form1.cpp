@@ -36,11 +36,19 @@ PixelRect FromRect(const RECT& rect) {
   return {.left = rect.left, .top = rect.top, .width = rect.right - rect.left, .height = rect.bottom - rect.top};
 }
 
-// The menu bar: mnuZUMARO, then mnuAIDE with mnuMANUEL, barre and mnuABOUT.
+// The menu bar: mnuZUMARO, then mnuOPTIONS with mnuASCII, then mnuAIDE with mnuMANUEL, barre and
+// mnuABOUT.
 UniqueMenu MakeMenuBar() {
   UniqueMenu bar(CreateMenu());
   if (!bar) ThrowLastError();
   ThrowLastErrorUnless(AppendMenuW(bar.get(), MF_STRING, kMnuZUMARO, Wide(texts::kCaptionKill).c_str()));
+  UniqueMenu mnuOPTIONS(CreatePopupMenu());
+  if (!mnuOPTIONS) ThrowLastError();
+  ThrowLastErrorUnless(AppendMenuW(mnuOPTIONS.get(), MF_STRING, kMnuASCII, Wide(texts::kCaptionAscii).c_str()));
+  ThrowLastErrorUnless(AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(mnuOPTIONS.get()),
+                                   Wide(texts::kCaptionOptions).c_str()));
+  // The bar destroys it with itself.
+  mnuOPTIONS.release();
   UniqueMenu mnuAIDE(CreatePopupMenu());
   if (!mnuAIDE) ThrowLastError();
   ThrowLastErrorUnless(
@@ -257,6 +265,9 @@ LRESULT Form1::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
         case kMnuZUMARO:
           events_->mnuZUMARO_Click();
           return 0;
+        case kMnuASCII:
+          events_->mnuASCII_Click();
+          return 0;
         case kMnuMANUEL:
           events_->mnuMANUEL_Click();
           return 0;
@@ -334,6 +345,13 @@ void Form1::setCommandCaption(std::u16string_view caption) {
   // decides), and the user is told so.
   const DWORD error = GetLastError();
   events_->door().tell(std::u16string(texts::kCaptionNotChanged) + SystemErrorText(error));
+}
+
+void Form1::setAsciiChecked(bool checked) {
+  if (CheckMenuItem(menu_, kMnuASCII, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED)) != static_cast<DWORD>(-1)) {
+    return;
+  }
+  events_->door().tell(std::u16string(texts::kAsciiCheckNotChanged) + SystemErrorText(GetLastError()));
 }
 
 void Form1::messageBox(std::u16string_view prompt, MessageIcon icon, std::u16string_view title) {

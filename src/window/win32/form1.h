@@ -18,7 +18,7 @@
 namespace zumaro::win32 {
 
 // Menu command identifiers.
-enum : WORD { kMnuZUMARO = 101, kMnuMANUEL = 102, kMnuABOUT = 103 };
+enum : WORD { kMnuZUMARO = 101, kMnuMANUEL = 102, kMnuABOUT = 103, kMnuASCII = 104 };
 
 // The tool's only window on Windows. It builds the window and its controls, delivers their
 // messages to Form1Events and does what that asks of the form and its frame.
@@ -57,6 +57,7 @@ class Form1 : public Form, public FormFrame {
   std::u16string tag() const override { return Tag; }
   void setTag(std::u16string original) override { Tag = std::move(original); }
   void setCommandCaption(std::u16string_view caption) override;
+  void setAsciiChecked(bool checked) override;
   void messageBox(std::u16string_view prompt, MessageIcon icon, std::u16string_view title) override;
 
   // FormFrame
