@@ -69,6 +69,20 @@ wl_copy "Noël sans préfixe"
 sleep 1.5
 check "a plain copy is left alone" "Noël sans préfixe" "$(wl_paste)"
 
+# Mail-safe text, asked for by a later start and turned off from the menu.
+summer=$'l\u2019été «\u00a0chaud\u202f»'
+timeout 20 "$zumaro" --ascii on
+check "zumaro --ascii on ends with status 0" 0 "$?"
+wl_copy "@]}$summer"
+check "a prefixed copy from a Wayland program then becomes plain ASCII" "l'ete \"chaud\"" \
+  "$(await_wayland_clipboard "l'ete \"chaud\"" 3)"
+press_in "$window" alt+o a
+check "Options > Texte ASCII turns it off" "ASCII=0" \
+  "$(await_output ASCII=0 3 grep ^ASCII= "$XDG_CONFIG_HOME/PELMIRA.conf")"
+wl_copy "@]}$summer"
+check "and the accent table alone converts" $'l\u2019ete «\u00a0chaud\u202f»' \
+  "$(await_wayland_clipboard $'l\u2019ete «\u00a0chaud\u202f»' 3)"
+
 # Bytes that are not UTF-8 come back exactly.
 printf '@]}d\xe9j\xc3\xa0 \xff' | wl-copy --foreground >/dev/null 2>&1 &
 started_pids+=($!)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Zumaro.exe from anywhere, under Wine on a headless X server of its own in a fresh Wine prefix:
 # later starts, /kill and /show, requests from any program, the global hotkey pressed in another
-# program, /autostart and the command line's refusals (drive_entries.exe), then the hotkey as
+# program, /ascii, /autostart and the command line's refusals (drive_entries.exe), then the hotkey as
 # keys pressed at the X display (xdotool), with the clipboard shared with X (xclip). Prints the
 # time from Zumaro.exe /kill to the converted clipboard.
 # Usage: wine_entries.sh BUILD_DIR

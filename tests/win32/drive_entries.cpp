@@ -1,6 +1,6 @@
 // Drives Zumaro.exe's entries from other programs, as a user's starts, keys and shortcuts would:
 // one window per logon session, /kill and /show from a later start, the global hotkey pressed
-// in another program, requests from any program, /autostart and the command line's refusals.
+// in another program, requests from any program, /ascii, /autostart and the command line's refusals.
 // Usage: drive_entries PATH_TO_ZUMARO_EXE
 //        drive_entries --window TITLE  (shows a window of another program until ended)
 #include <windows.h>
@@ -61,14 +61,25 @@ void Copy(HWND window, const std::wstring& text) {
   WaitFor([&] { return Text1(window) == text; }, 3000);
 }
 
-void SetSettings(const wchar_t* shortcut) {
+// Zumaro's settings with nothing in them but `name`, set to `value`; none at all for no name.
+void SetSettings(const wchar_t* value, const wchar_t* name = L"SHORTCUT") {
   RegDeleteTreeW(HKEY_CURRENT_USER, kSection);
-  if (shortcut == nullptr) return;
+  if (value == nullptr) return;
   HKEY key = nullptr;
   RegCreateKeyExW(HKEY_CURRENT_USER, kSettings, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr);
-  RegSetValueExW(key, L"SHORTCUT", 0, REG_SZ, reinterpret_cast<const BYTE*>(shortcut),
-                 static_cast<DWORD>((std::wcslen(shortcut) + 1) * sizeof(wchar_t)));
+  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                 static_cast<DWORD>((std::wcslen(value) + 1) * sizeof(wchar_t)));
   RegCloseKey(key);
+}
+
+// One of Zumaro's settings, or "<none>".
+std::wstring Setting(const wchar_t* name) {
+  wchar_t value[64] = L"";
+  DWORD size = sizeof(value);
+  if (RegGetValueW(HKEY_CURRENT_USER, kSettings, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
+    return L"<none>";
+  }
+  return value;
 }
 
 // The value Zumaro.exe /autostart writes, or "<none>".
@@ -314,6 +325,53 @@ void CheckSettings(Zumaro& first) {
   SetSettings(nullptr);
 }
 
+// Mail-safe text: the setting read at start, the menu's item, and a later start's /ascii.
+void CheckMailSafeText(Zumaro& first, Zumaro& later) {
+  const std::wstring summer = L"l\u2019été «\u00a0chaud\u202f»";
+  const std::wstring byTheTable = L"l\u2019ete «\u00a0chaud\u202f»";
+  SetSettings(L"oui", L"ASCII");
+  SetClipboard(L"@]}" + summer);
+  first.open();
+  const HWND unknown = AwaitBox(kApplicationTitle, 5000);
+  CheckEqual("an ASCII setting neither 1 nor 0 is told in a box",
+             Wide(std::u16string(texts::kAsciiSettingStart) + u"oui" + std::u16string(texts::kAsciiSettingUnknown)),
+             unknown != nullptr ? BoxPrompt(unknown) : L"<no box>");
+  Pause(1000);
+  Check("once", Boxes(kApplicationTitle).size() == 1, std::to_string(Boxes(kApplicationTitle).size()));
+  Dismiss(unknown);
+  CheckEqual("and a prefixed copy is converted without the option", byTheTable, AwaitClipboard(byTheTable, 3000));
+  first.close();
+
+  SetSettings(L"1", L"ASCII");
+  SetClipboard(L"@]}" + summer);
+  first.open();
+  CheckEqual("with ASCII 1 a prefixed copy becomes plain ASCII", L"l'ete \"chaud\"",
+             AwaitClipboard(L"l'ete \"chaud\"", 3000));
+  Check("with no box", Boxes(kApplicationTitle).empty());
+  SetForegroundWindow(first.window);
+  WaitFor([&] { return GetForegroundWindow() == first.window; }, 3000);
+  PressKeys({VK_MENU, 'O'});
+  Pause(300);
+  PressKeys({'A'});
+  CheckEqual("Options > Texte ASCII turns it off, and the setting follows", L"0", [] {
+    WaitFor([] { return Setting(L"ASCII") == L"0"; }, 3000);
+    return Setting(L"ASCII");
+  }());
+  SetClipboard(L"@]}Œuvre " + summer);
+  CheckEqual("then the accent table alone converts", L"Œuvre " + byTheTable,
+             AwaitClipboard(L"Œuvre " + byTheTable, 3000));
+  const int status = later.run(L"/ascii on");
+  Check("/ascii on ends with status 0", status == 0, std::to_string(status));
+  CheckEqual("and the setting follows", L"1", Setting(L"ASCII"));
+  SetClipboard(L"@]}Œuvre " + summer);
+  CheckEqual("and the running Zumaro makes copies plain ASCII at once", L"OEuvre l'ete \"chaud\"",
+             AwaitClipboard(L"OEuvre l'ete \"chaud\"", 3000));
+  later.run(L"/kill");
+  CheckEqual("Unkill gives back the original", L"Œuvre " + summer, AwaitClipboard(L"Œuvre " + summer, 3000));
+  first.close();
+  SetSettings(nullptr);
+}
+
 void CheckTwoStartsAtOnce(const std::wstring& exe) {
   Zumaro one(exe);
   Zumaro two(exe);
@@ -405,6 +463,7 @@ int wmain(int argc, wchar_t** argv) {
   CheckHotKeyGoesWithTheWindow();
   CheckKillWithNoneRunning(first);
   CheckSettings(first);
+  CheckMailSafeText(first, later);
   CheckTwoStartsAtOnce(exe);
   CheckCommandLine(later, exe);
 
