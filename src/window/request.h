@@ -10,6 +10,8 @@ namespace zumaro {
 enum class RequestKind {
   Show,  // the window comes to the front
   Kill,  // the menu's command (mnuZUMARO, Alt+K): Kill, or Unkill while a conversion is pending
+  // The text selected in the focused program is replaced by its converted form, in place.
+  KillSelection,
 };
 
 struct Request {

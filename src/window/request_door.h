@@ -8,6 +8,7 @@
 #include "window/form_frame.h"
 #include "window/modal_boxes.h"
 #include "window/request.h"
+#include "window/selection_conversion.h"
 
 namespace zumaro {
 
@@ -25,6 +26,9 @@ class RequestDoor {
   // ignored while a box is open (as Alt+K then is: the box holds the window) or while a
   // conversion is under way.
   void request(const Request& request);
+  // KillSelection converts the focused program's selection in place with `selection`, ignored
+  // as Kill is; on a platform without one, the user is told once that it is not offered.
+  void convertSelectionWith(SelectionConversion* selection) { selection_ = selection; }
   // The request this start was given when no Zumaro ran (`zumaro --kill`), run once the window
   // has loaded; at once if it has. Show is done by the start itself.
   void startedWith(Request request);
@@ -39,12 +43,15 @@ class RequestDoor {
 
  private:
   void serveStartedWith();
+  bool jobUnderWay() const { return cycle_.busy() || (selection_ != nullptr && selection_->running()); }
 
   ConversionCycle& cycle_;
   ModalBoxes& boxes_;
   FormFrame& frame_;
   bool loaded_ = false;
   std::optional<Request> startedWith_;
+  SelectionConversion* selection_ = nullptr;
+  bool notOfferedTold_ = false;
 };
 
 }  // namespace zumaro

@@ -44,6 +44,20 @@ inline constexpr std::u16string_view kFormattingLost =
 inline constexpr std::u16string_view kWriteRefused =
     u"Le presse-papiers a refusé le texte : il garde ce qu'il contenait avant.";
 
+// Converting the selection in place: told without a box, so that the focus stays where the text is.
+inline constexpr std::u16string_view kNothingSelected =
+    u"Zumaro n'a trouvé aucun texte sélectionné : rien n'a été remplacé, le presse-papiers est inchangé.";
+// Why the clipboard could not be kept follows: nothing is converted then.
+inline constexpr std::u16string_view kClipboardNotKept =
+    u"Le presse-papiers n'a pas pu être gardé, le texte sélectionné n'est donc pas converti : ";
+inline constexpr std::u16string_view kClipboardTooLarge = u"son contenu est trop grand ou n'a pas pu être lu.";
+// Why it could not be put back follows.
+inline constexpr std::u16string_view kClipboardNotGivenBack = u"Le presse-papiers n'a pas pu être remis comme avant : ";
+inline constexpr std::u16string_view kFormatsNotWritable = u"ce presse-papiers ne peut pas reprendre tous ses formats.";
+inline constexpr std::u16string_view kSelectionNotOffered =
+    u"La conversion du texte sélectionné n'est pas encore offerte sur ce bureau : copiez le texte et utilisez "
+    u"le menu KILL (ALT+K).";
+
 // The global shortcut: the key's name, as the setting holds it, goes between the start and one of
 // the ends; where the setting is kept follows.
 inline constexpr std::u16string_view kShortcutStart = u"Le raccourci clavier « ";
@@ -79,7 +93,7 @@ inline constexpr std::u16string_view kInstanceUnanswered = u"Zumaro est déjà l
 // Zumaro.exe's command line: the argument not understood goes between the start and the end.
 inline constexpr std::u16string_view kUnknownArgumentStart = u"Zumaro ne comprend pas « ";
 inline constexpr std::u16string_view kUnknownArgumentEnd =
-    u" ». Il accepte /kill, /show, /autostart on et /autostart off.";
+    u" ». Il accepte /kill, /kill-selection, /show, /autostart on et /autostart off.";
 // Zumaro.exe /autostart on|off: the Run key's name follows the first three.
 inline constexpr std::u16string_view kAutostartOn =
     u"Zumaro démarrera avec Windows : la valeur Zumaro est écrite sous ";
