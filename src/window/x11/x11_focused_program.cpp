@@ -227,6 +227,7 @@ void X11FocusedProgram::offer(std::u16string_view text, std::function<void()> re
   const xcb_window_t focused = focusedWindow();
   const bool focusedOwnsPrimary = primary && primary->owner != XCB_WINDOW_NONE && focused != XCB_WINDOW_NONE &&
                                   sameProgram(primary->owner, focused);
+  pastedInto_ = focused;
   offeredAt_ = serverTime();
   xcb_set_selection_owner(c, window_, atoms_.clipboard, offeredAt_);
   if (!focusedOwnsPrimary) xcb_set_selection_owner(c, window_, XCB_ATOM_PRIMARY, offeredAt_);
@@ -304,7 +305,8 @@ void X11FocusedProgram::serve(const xcb_selection_request_event_t& request) {
   }
   xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&answer));
   xcb_flush(c);
-  if (textRead && read_) {
+  // Only the focused program's read is the paste's: another reader's comes too early.
+  if (textRead && read_ && pastedInto_ != XCB_WINDOW_NONE && sameProgram(request.requestor, pastedInto_)) {
     // Told from the event loop, once the program has its answer.
     QTimer::singleShot(0, &notifier_, [read = std::exchange(read_, nullptr)] { read(); });
   }

@@ -73,6 +73,8 @@ class X11FocusedProgram : public FocusedProgram {
   std::string offeredLatin1_;
   xcb_timestamp_t offeredAt_ = XCB_CURRENT_TIME;
   bool offering_ = false;
+  // The window focused when the text was offered, whose program the paste key reaches.
+  xcb_window_t pastedInto_ = XCB_WINDOW_NONE;
   std::function<void()> read_;
 };
 
