@@ -46,6 +46,8 @@ constexpr char kAbout[] =
     "Super+Shift+K runs Kill or Unkill from any program on X11, and on Wayland where the desktop\n"
     "portal offers global shortcuts (KDE Plasma); SHORTCUT under [ZUMARO] in ~/.config/PELMIRA.conf\n"
     "chooses another key, such as Meta+Shift+F12; empty turns it off.\n"
+    "On X11, Super+Ctrl+K converts the text selected in the focused program in place and leaves\n"
+    "the clipboard as it was (SELECTIONSHORTCUT chooses that key).\n"
     "\n"
     "One zumaro runs on a display: starting it again brings its window to the front.\n"
     "\n"
