@@ -1,8 +1,13 @@
 #include "window/clipboard.h"
 
 #include "window/failure.h"
+#include "window/texts.h"
 
 namespace zumaro {
+
+void ClipboardAdapter::writeFormats(const std::vector<FormatBytes>&) {
+  throw Failure(std::u16string(texts::kFormatsNotWritable));
+}
 
 Clipboard::Clipboard(ClipboardAdapter& adapter) : adapter_(adapter) {
   adapter_.watch(lifetime_.guard([this] {

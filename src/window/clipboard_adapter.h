@@ -100,6 +100,12 @@ class ClipboardAdapter {
   // loop. A clipboard that cannot keep formats keeps none, and says nothing is lost.
   virtual void keep(const std::vector<std::string>& names, std::size_t mostBytes,
                     std::function<void(KeptFormats)> done) = 0;
+
+  // Puts back what keep() read of every format the clipboard offered, text formats included,
+  // as its whole content in one step, each format byte for byte under its name; none leaves
+  // it empty. Throws zumaro::Failure with a description for the user, as a clipboard that
+  // cannot take arbitrary formats does.
+  virtual void writeFormats(const std::vector<FormatBytes>& formats);
 };
 
 }  // namespace zumaro

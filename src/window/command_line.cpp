@@ -14,6 +14,12 @@ constexpr CommandRow kCommands[] = {
      .does = RequestKind::Kill,
      .help = "      --kill           run Kill (or Unkill) in the running zumaro, as Alt+K does; start\n"
              "                       zumaro first when none runs\n"},
+    {.name = "kill-selection",
+     .values = {},
+     .does = RequestKind::KillSelection,
+     .help = "      --kill-selection replace the text selected in the focused program by its converted\n"
+             "                       form, leaving the clipboard as it was; start zumaro first when\n"
+             "                       none runs\n"},
     {.name = "show",
      .values = {},
      .does = RequestKind::Show,

@@ -66,7 +66,7 @@ ConversionCycle::Phase ConversionCycle::phase() const {
 
 void ConversionCycle::drive() noexcept {
   // The platform may report the cycle's own write while it is under way.
-  if (running_) return;
+  if (running_ || aside_) return;
   if (phase() == Phase::Writing) finishJob();
   if (phase() == Phase::Watching) {
     if (command_ && clipboard_.sequence() != *command_) {
@@ -87,6 +87,16 @@ void ConversionCycle::command() noexcept {
   command_ = clipboard_.sequence();
   readTries_ = {};
   drive();
+}
+
+void ConversionCycle::standAside() noexcept {
+  aside_ = true;
+  seenWhenAside_ = watch_.seen == clipboard_.sequence();
+}
+
+void ConversionCycle::standBack() noexcept {
+  aside_ = false;
+  if (seenWhenAside_) watch_.seen = clipboard_.sequence();
 }
 
 void ConversionCycle::scheduleRetry() noexcept {

@@ -52,9 +52,17 @@ class ConversionCycle {
   // How the next conversion folds its text: the accent table alone, or mail-safe ASCII besides.
   // A conversion already under way keeps the folding it began with.
   void setFolding(Folding folding) noexcept { folding_ = folding; }
+  Folding folding() const noexcept { return folding_; }
 
   // A job is under way, or a step is running and the platform delivers an entry from inside it.
   bool busy() const noexcept { return running_ || phase() != Phase::Watching; }
+
+  // The focused program's selection is being converted in place (SelectionConversion): until
+  // standBack(), the cycle neither looks at the clipboard nor takes its changes (the copy, the
+  // folded text, the clipboard given back) for copies of the user's, and Unkill's state stays.
+  void standAside() noexcept;
+  // What the clipboard holds now counts as seen, when what it held at standAside() had been.
+  void standBack() noexcept;
 
   static constexpr int kBusyRetryMs = 100;
   static constexpr int kBusyAttempts = 20;
@@ -190,6 +198,8 @@ class ConversionCycle {
   BusyTries writeTries_;
   // Set while a step runs: a platform may report the cycle's own write meanwhile.
   bool running_ = false;
+  bool aside_ = false;
+  bool seenWhenAside_ = false;
   std::optional<DueBox> dueBox_;
 };
 

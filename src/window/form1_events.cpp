@@ -39,8 +39,10 @@ std::u16string AboutTitle(const std::optional<std::u16string>& executableDate) {
 
 Form1Events::Form1Events(ClipboardAdapter& clipboard, Form& form, FormFrame& frame, SettingsStore& store,
                          Worker& worker, Scheduler& scheduler)
-    : frame_(frame),
+    : adapter_(clipboard),
+      frame_(frame),
       store_(store),
+      worker_(worker),
       boxes_(form, scheduler),
       clipboard_(clipboard),
       cycle_(clipboard_, form, boxes_, worker, scheduler),
@@ -102,6 +104,11 @@ void Form1Events::unload() {
 }
 
 void Form1Events::timer() { cycle_.tick(); }
+
+void Form1Events::convertSelectionWith(FocusedProgram& program, Scheduler& scheduler) {
+  selection_ = std::make_unique<SelectionConversion>(adapter_, program, cycle_, worker_, scheduler);
+  door_.convertSelectionWith(selection_.get());
+}
 
 void Form1Events::mnuZUMARO_Click() { door_.request(Request(RequestKind::Kill)); }
 

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <memory>
+
 #include "window/ascii_option.h"
 #include "window/clipboard.h"
 #include "window/conversion_cycle.h"
+#include "window/focused_program.h"
 #include "window/form.h"
 #include "window/form_frame.h"
 #include "window/modal_boxes.h"
 #include "window/request_door.h"
 #include "window/scheduler.h"
+#include "window/selection_conversion.h"
 #include "window/settings_store.h"
 #include "window/worker.h"
 
@@ -40,17 +44,23 @@ class Form1Events {
   void mnuABOUT_Click();
 
   RequestDoor& door() { return door_; }
+  // Where the platform offers it, the conversion of the focused program's selection in place,
+  // with a scheduler of its own.
+  void convertSelectionWith(FocusedProgram& program, Scheduler& scheduler);
 
  private:
   Placement readPlacement();
 
+  ClipboardAdapter& adapter_;
   FormFrame& frame_;
   SettingsStore& store_;
+  Worker& worker_;
   ModalBoxes boxes_;
   Clipboard clipboard_;
   ConversionCycle cycle_;
   AsciiOption ascii_;
   RequestDoor door_;
+  std::unique_ptr<SelectionConversion> selection_;
 };
 
 }  // namespace zumaro

@@ -11,6 +11,8 @@ enum class RequestKind {
   Show,   // the window comes to the front
   Kill,   // the menu's command (mnuZUMARO, Alt+K): Kill, or Unkill while a conversion is pending
   Ascii,  // the mail-safe option (mnuASCII) turned "on" or "off"
+  // The text selected in the focused program is replaced by its converted form, in place.
+  KillSelection,
 };
 
 struct Request {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "window/texts.h"
+
 namespace zumaro {
 
 void RequestDoor::request(const Request& request) {
@@ -12,11 +14,19 @@ void RequestDoor::request(const Request& request) {
     case RequestKind::Kill:
       // A platform may also deliver an entry from inside one of the tool's boxes, or from inside
       // a clipboard call of the cycle's.
-      if (boxes_.anyOpen() || cycle_.busy()) return;
+      if (boxes_.anyOpen() || jobUnderWay()) return;
       cycle_.command();
       return;
     case RequestKind::Ascii:
       ascii_.set(request.value == "on");
+      return;
+    case RequestKind::KillSelection:
+      if (boxes_.anyOpen() || jobUnderWay()) return;
+      if (selection_ != nullptr) {
+        selection_->start();
+      } else if (!std::exchange(notOfferedTold_, true)) {
+        tell(texts::kSelectionNotOffered);
+      }
       return;
   }
 }

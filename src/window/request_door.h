@@ -9,6 +9,7 @@
 #include "window/form_frame.h"
 #include "window/modal_boxes.h"
 #include "window/request.h"
+#include "window/selection_conversion.h"
 
 namespace zumaro {
 
@@ -27,6 +28,9 @@ class RequestDoor {
   // conversion is under way. Ascii sets the option whatever is open: a conversion under way
   // keeps the folding it began with.
   void request(const Request& request);
+  // KillSelection converts the focused program's selection in place with `selection`, ignored
+  // as Kill is; on a platform without one, the user is told once that it is not offered.
+  void convertSelectionWith(SelectionConversion* selection) { selection_ = selection; }
   // The request this start was given when no Zumaro ran (`zumaro --kill`), run once the window
   // has loaded; at once if it has. Show is done by the start itself.
   void startedWith(Request request);
@@ -41,6 +45,7 @@ class RequestDoor {
 
  private:
   void serveStartedWith();
+  bool jobUnderWay() const { return cycle_.busy() || (selection_ != nullptr && selection_->running()); }
 
   ConversionCycle& cycle_;
   AsciiOption& ascii_;
@@ -48,6 +53,8 @@ class RequestDoor {
   FormFrame& frame_;
   bool loaded_ = false;
   std::optional<Request> startedWith_;
+  SelectionConversion* selection_ = nullptr;
+  bool notOfferedTold_ = false;
 };
 
 }  // namespace zumaro

@@ -58,6 +58,25 @@ inline constexpr std::u16string_view kFormattingLost =
 inline constexpr std::u16string_view kWriteRefused =
     u"Le presse-papiers a refusé le texte : il garde ce qu'il contenait avant.";
 
+// Converting the selection in place: told without a box, so that the focus stays where the text is.
+inline constexpr std::u16string_view kNothingSelected =
+    u"Zumaro n'a trouvé aucun texte sélectionné : rien n'a été remplacé, le presse-papiers est inchangé.";
+// Why the clipboard could not be kept follows: nothing is converted then.
+inline constexpr std::u16string_view kClipboardNotKept =
+    u"Le presse-papiers n'a pas pu être gardé, le texte sélectionné n'est donc pas converti : ";
+inline constexpr std::u16string_view kClipboardTooLarge = u"son contenu est trop grand ou n'a pas pu être lu.";
+// Why it could not be put back follows.
+inline constexpr std::u16string_view kClipboardNotGivenBack = u"Le presse-papiers n'a pas pu être remis comme avant : ";
+inline constexpr std::u16string_view kFormatsNotWritable = u"ce presse-papiers ne peut pas reprendre tous ses formats.";
+inline constexpr std::u16string_view kSelectionTooLarge =
+    u"Le texte sélectionné est trop grand pour être remplacé sur place : copiez-le et utilisez le menu KILL (ALT+K).";
+inline constexpr std::u16string_view kSelectionNotTaken =
+    u"Le serveur X n'a pas laissé Zumaro offrir le texte converti : rien n'a été remplacé.";
+inline constexpr std::u16string_view kClipboardNotTaken = u"le serveur X ne l'a pas rendu à Zumaro.";
+inline constexpr std::u16string_view kSelectionNotOffered =
+    u"La conversion du texte sélectionné n'est pas encore offerte sur ce bureau : copiez le texte et utilisez "
+    u"le menu KILL (ALT+K).";
+
 // The global shortcut: the key's name, as the setting holds it, goes between the start and one of
 // the ends; where the setting is kept follows.
 inline constexpr std::u16string_view kShortcutStart = u"Le raccourci clavier « ";
@@ -83,6 +102,9 @@ inline constexpr std::u16string_view kShortcutSettingInFile =
 inline constexpr std::u16string_view kShortcutSettingInRegistry =
     u" La valeur SHORTCUT de HKEY_CURRENT_USER\\Software\\PELMIRA\\ZUMARO choisit une autre touche, par exemple "
     u"Meta+Shift+K ; vide, il n'y a pas de raccourci.";
+inline constexpr std::u16string_view kSelectionShortcutSettingInFile =
+    u" SELECTIONSHORTCUT sous [ZUMARO] dans PELMIRA.conf choisit la touche qui convertit le texte sélectionné, par "
+    u"exemple Meta+Ctrl+F12 ; vide, il n'y a pas de raccourci.";
 // A later start of Zumaro finds the first one through a file of the user's runtime folder.
 inline constexpr std::u16string_view kInstanceUnreachableStart = u"Zumaro ne peut pas créer ";
 inline constexpr std::u16string_view kInstanceUnreachableEnd =
@@ -93,7 +115,7 @@ inline constexpr std::u16string_view kInstanceUnanswered = u"Zumaro est déjà l
 // Zumaro.exe's command line: the argument not understood goes between the start and the end.
 inline constexpr std::u16string_view kUnknownArgumentStart = u"Zumaro ne comprend pas « ";
 inline constexpr std::u16string_view kUnknownArgumentEnd =
-    u" ». Il accepte /kill, /show, /ascii on, /ascii off, /autostart on et /autostart off.";
+    u" ». Il accepte /kill, /kill-selection, /show, /ascii on, /ascii off, /autostart on et /autostart off.";
 // Zumaro.exe /autostart on|off: the Run key's name follows the first three.
 inline constexpr std::u16string_view kAutostartOn =
     u"Zumaro démarrera avec Windows : la valeur Zumaro est écrite sous ";

@@ -50,6 +50,9 @@ TEST(CommandLineTest, ReadsOneCommandInEachProgramsSpellingOrSaysWhichArgumentIs
       {"/KILL in any case", kWindows, {u"/KILL"}, Requested(RequestKind::Kill)},
       {"--KiLL in any case", kWindows, {u"--KiLL"}, Requested(RequestKind::Kill)},
       {"--KILL is not zumaro's", kLinux, {u"--KILL"}, Refused(Fault::Unknown, 0)},
+      {"--kill-selection", kLinux, {u"--kill-selection"}, Requested(RequestKind::KillSelection)},
+      {"/Kill-Selection", kWindows, {u"/Kill-Selection"}, Requested(RequestKind::KillSelection)},
+      {"--kill-selection is no value of --kill", kLinux, {u"--kill", u"-selection"}, Refused(Fault::Unknown, 1)},
       {"--show", kLinux, {u"--show"}, Requested(RequestKind::Show)},
       {"/show", kWindows, {u"/show"}, Requested(RequestKind::Show)},
       {"--ascii on", kLinux, {u"--ascii", u"on"}, Requested(RequestKind::Ascii, "on")},
@@ -104,7 +107,8 @@ TEST(CommandLineTest, ACommandWithAWrongValueNamesTheValuesItTakes) {
 }
 
 TEST(CommandLineTest, ZumarosUsageListsEveryCommandWithItsHelp) {
-  EXPECT_EQ(LinuxSynopsis(), "--kill | --show | --ascii on|off | --autostart on|off | --help | --version");
+  EXPECT_EQ(LinuxSynopsis(),
+            "--kill | --kill-selection | --show | --ascii on|off | --autostart on|off | --help | --version");
   for (const CommandRow& command : Commands()) {
     SCOPED_TRACE(std::string(command.name));
     EXPECT_NE(command.help.find("--" + std::string(command.name)), std::string_view::npos);

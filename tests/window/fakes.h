@@ -10,10 +10,12 @@
 
 #include "window/clipboard_adapter.h"
 #include "window/failure.h"
+#include "window/focused_program.h"
 #include "window/form.h"
 #include "window/form_frame.h"
 #include "window/scheduler.h"
 #include "window/settings_store.h"
+#include "window/utf8_text.h"
 #include "window/worker.h"
 
 namespace zumaro::testing {
@@ -43,6 +45,7 @@ class FakeClipboard : public ClipboardAdapter {
   int busyReads = 0;   // so many fetches find the owner not delivering in time
   int writes = 0;
   int fetches = 0;
+  int keeps = 0;
   // The texts prepared for the clipboard so far, when the last write was made.
   int preparations = 0;
   // Counts the changes of `content`, whether written or set by a test; a test that copies the
@@ -68,6 +71,7 @@ class FakeClipboard : public ClipboardAdapter {
   void keep(const std::vector<std::string>& names, std::size_t mostBytes,
             std::function<void(KeptFormats)> done) override {
     keptMostBytes = mostBytes;
+    ++keeps;
     keepNames_ = names;
     keepDone_ = std::move(done);
   }
@@ -97,6 +101,22 @@ class FakeClipboard : public ClipboardAdapter {
     if (content != text) return;
     for (const FormatBytes& format : beside) formats[format.name] = format.bytes;
   }
+  // The text comes back from its format, every other format beside it.
+  void writeFormats(const std::vector<FormatBytes>& all) override {
+    if (failWrites) throw Failure(u"Presse-papiers verrouillé");
+    content.reset();
+    formats.clear();
+    secret = false;
+    ++writes;
+    for (const FormatBytes& format : all) {
+      if (format.name == kTextFormat) {
+        content = FromUtf8KeepingBytes(format.bytes);
+      } else {
+        formats[format.name] = format.bytes;
+      }
+    }
+    written_ = content;
+  }
   TextPreparer preparer() const override {
     return [counter = &preparationsMade_](std::u16string_view text) {
       ++*counter;
@@ -113,6 +133,7 @@ class FakeClipboard : public ClipboardAdapter {
   }
 
  private:
+  static constexpr char kTextFormat[] = "text/plain;charset=utf-8";
   struct Prepared : PreparedText {
     std::u16string text;
   };
@@ -128,7 +149,7 @@ class FakeClipboard : public ClipboardAdapter {
     ClipboardSnapshot snapshot;
     snapshot.hasText = content.has_value();
     snapshot.secret = secret;
-    if (snapshot.hasText) snapshot.formats.push_back({"text/plain;charset=utf-8", std::nullopt, true});
+    if (snapshot.hasText) snapshot.formats.push_back({kTextFormat, std::nullopt, true});
     for (const auto& [name, bytes] : formats) snapshot.formats.push_back({name, bytes.size(), false});
     if (snapshot.hasText && !secret) snapshot.text = *content;
     return Fetched::Of(std::move(snapshot));
@@ -137,6 +158,12 @@ class FakeClipboard : public ClipboardAdapter {
     if (loseFormats) return {.formats = {}, .lost = true};
     KeptFormats kept;
     for (const std::string& name : keepNames_) {
+      if (name == kTextFormat && content) {
+        // A secret's text is the caller's to leave unread.
+        if (secret) return {.formats = {}, .lost = true};
+        kept.formats.push_back({name, ToUtf8KeepingBytes(*content)});
+        continue;
+      }
       const auto found = formats.find(name);
       if (found != formats.end()) kept.formats.push_back({name, found->second});
     }
@@ -205,6 +232,81 @@ class FakeScheduler : public Scheduler {
  private:
   std::function<void()> callback_;
   std::vector<std::function<void()>> posted_;
+};
+
+// The focused program: a text editor, or a terminal, with what the user selected in it. Keys
+// act as they would: the copy key puts the selection on the clipboard (after `copyDelayPolls`
+// looks at the clipboard, as a program that answers late), the paste key replaces the selection
+// with what the clipboard holds once the program reads it (readOffer()).
+class FakeFocusedProgram : public FocusedProgram {
+ public:
+  explicit FakeFocusedProgram(FakeClipboard& clipboard) : clipboard_(&clipboard) {}
+
+  std::u16string document;
+  // What is selected in `document`; nothing selected when empty.
+  std::u16string selected;
+  // The program owns PRIMARY, and its selection can be read without a key.
+  bool ownsPrimary = false;
+  // The selection is a picture: the copy key puts one on the clipboard.
+  bool selectedPicture = false;
+  int keysHeldFor = 0;  // so many looks find keys held
+  bool keysReleasedBySending = false;
+  std::vector<std::string> keys;  // as sent: "copy", "paste", "release"
+  std::optional<std::u16string> offered;
+  std::vector<std::u16string> told;
+  bool failOffer = false;
+  bool copyCopiesNothing = false;
+
+  std::optional<std::u16string> ownSelection() override {
+    if (ownsPrimary && !selected.empty()) return selected;
+    return std::nullopt;
+  }
+  bool keysHeld() override { return keysHeldFor > 0 && keysHeldFor-- > 0; }
+  void releaseHeldKeys() override {
+    keys.push_back("release");
+    keysHeldFor = 0;
+    keysReleasedBySending = true;
+  }
+  void sendCopyKey() override {
+    keys.push_back("copy");
+    if (copyCopiesNothing || (selected.empty() && !selectedPicture)) return;
+    clipboard_->formats.clear();
+    clipboard_->secret = false;
+    if (selectedPicture) {
+      clipboard_->content.reset();
+      clipboard_->formats["image/png"] = "\x89PNG";
+    } else {
+      clipboard_->content = selected;
+    }
+    clipboard_->changed();
+  }
+  void sendPasteKey() override { keys.push_back("paste"); }
+  void offer(std::u16string_view text, std::function<void()> read) override {
+    if (failOffer) throw Failure(u"Le serveur X refuse la sélection.");
+    offered = std::u16string(text);
+    clipboard_->content = std::u16string(text);
+    clipboard_->formats.clear();
+    clipboard_->secret = false;
+    clipboard_->changed();
+    read_ = std::move(read);
+  }
+  void withdraw() override { read_ = nullptr; }
+  void tell(std::u16string_view text) override { told.emplace_back(text); }
+
+  bool waitingForRead() const { return read_ != nullptr; }
+  // The program reads what the paste key gives it and puts it in place of its selection.
+  void readOffer() {
+    const std::size_t at = document.find(selected);
+    if (at != std::u16string::npos && !selected.empty() && clipboard_->content) {
+      document.replace(at, selected.size(), *clipboard_->content);
+      selected.clear();
+    }
+    if (const std::function<void()> read = std::exchange(read_, nullptr)) read();
+  }
+
+ private:
+  FakeClipboard* clipboard_;
+  std::function<void()> read_;
 };
 
 struct ShownBox {

@@ -34,6 +34,7 @@ TEST(RequestWordsTest, TheWordsOfEarlierStartsStillServe) {
   EXPECT_EQ(RequestWords(Request(RequestKind::Show)), "show");
   EXPECT_EQ(ReadRequestWords("kill"), Request(RequestKind::Kill));
   EXPECT_EQ(ReadRequestWords("show"), Request(RequestKind::Show));
+  EXPECT_EQ(ReadRequestWords("kill-selection"), Request(RequestKind::KillSelection));
 }
 
 TEST(RequestWordsTest, AnythingButARequestsExactWordsIsRefused) {

@@ -1,0 +1,191 @@
+#include "window/selection_conversion.h"
+
+#include <utility>
+
+#include "folding/strip_accents.h"
+#include "window/clipboard.h"
+#include "window/failure.h"
+#include "window/texts.h"
+
+namespace zumaro {
+
+SelectionConversion::SelectionConversion(ClipboardAdapter& clipboard, FocusedProgram& program, ConversionCycle& cycle,
+                                         Worker& worker, Scheduler& scheduler)
+    : clipboard_(clipboard), program_(program), cycle_(cycle), worker_(worker), scheduler_(scheduler) {}
+
+SelectionConversion::~SelectionConversion() {
+  scheduler_.cancel();
+  if (running()) {
+    program_.withdraw();
+    cycle_.standBack();
+  }
+}
+
+template <typename Callback>
+auto SelectionConversion::within(Callback callback) {
+  return lifetime_.guard([this, run = run_, step = step_, callback = std::move(callback)](auto&&... arguments) {
+    if (run == run_ && step == step_) callback(std::forward<decltype(arguments)>(arguments)...);
+  });
+}
+
+void SelectionConversion::after(int delayMs, void (SelectionConversion::*step)()) {
+  scheduler_.runAfter(delayMs, within([this, step] { (this->*step)(); }));
+}
+
+void SelectionConversion::start() {
+  if (running()) return;
+  ++run_;
+  saved_.clear();
+  folded_.clear();
+  cycle_.standAside();
+  step_ = Step::Releasing;
+  waitedMs_ = 0;
+  waitForKeys();
+}
+
+void SelectionConversion::waitForKeys() {
+  if (program_.keysHeld()) {
+    if (waitedMs_ < kMostKeyWaitMs) {
+      waitedMs_ += kPollMs;
+      after(kPollMs, &SelectionConversion::waitForKeys);
+      return;
+    }
+    // Keys the copy or paste key would be read with: Super+Ctrl+Insert is no copy key.
+    program_.releaseHeldKeys();
+  }
+  step_ = Step::Saving;
+  attempts_ = 0;
+  save();
+}
+
+void SelectionConversion::save() {
+  savedAt_ = clipboard_.sequence();
+  clipboard_.fetch(within([this](Fetched fetched) { saved(std::move(fetched)); }));
+}
+
+void SelectionConversion::saved(Fetched fetched) {
+  if (fetched.busy && retry(&SelectionConversion::save)) return;
+  if (!fetched.snapshot) {
+    end(std::u16string(texts::kClipboardNotKept) + fetched.failure);
+    return;
+  }
+  // A password manager's secret is neither read nor given back: the clipboard is left empty.
+  if (fetched.snapshot->secret || fetched.snapshot->formats.empty()) {
+    copy();
+    return;
+  }
+  std::vector<std::string> names;
+  for (const ClipboardFormat& format : fetched.snapshot->formats) names.push_back(format.name);
+  try {
+    clipboard_.keep(names, Clipboard::kMostKeptBytes,
+                    within([this](KeptFormats formats) { kept(std::move(formats)); }));
+  } catch (const Failure& failure) {
+    end(std::u16string(texts::kClipboardNotKept) + failure.description());
+  }
+}
+
+void SelectionConversion::kept(KeptFormats formats) {
+  // A copy made while the formats were read: what they belong to is no longer known.
+  if (clipboard_.sequence() != savedAt_ && retry(&SelectionConversion::save)) return;
+  if (formats.lost || clipboard_.sequence() != savedAt_) {
+    end(std::u16string(texts::kClipboardNotKept) + std::u16string(texts::kClipboardTooLarge));
+    return;
+  }
+  saved_ = std::move(formats.formats);
+  copy();
+}
+
+void SelectionConversion::copy() {
+  step_ = Step::Copying;
+  attempts_ = 0;
+  std::optional<std::u16string> own = program_.ownSelection();
+  if (own && !own->empty()) {
+    fold(std::move(*own));
+    return;
+  }
+  copyFrom_ = clipboard_.sequence();
+  program_.sendCopyKey();
+  waitedMs_ = 0;
+  waitForCopy();
+}
+
+void SelectionConversion::waitForCopy() {
+  if (clipboard_.sequence() != copyFrom_) {
+    readCopy();
+  } else if (waitedMs_ < kMostCopyWaitMs) {
+    waitedMs_ += kPollMs;
+    after(kPollMs, &SelectionConversion::waitForCopy);
+  } else {
+    // The program copied nothing: nothing is selected there.
+    end(std::u16string(texts::kNothingSelected));
+  }
+}
+
+void SelectionConversion::readCopy() {
+  clipboard_.fetch(within([this](Fetched fetched) { copied(std::move(fetched)); }));
+}
+
+void SelectionConversion::copied(Fetched fetched) {
+  if (fetched.busy && retry(&SelectionConversion::readCopy)) return;
+  const ClipboardSnapshot* copy = fetched.snapshot ? &*fetched.snapshot : nullptr;
+  if (copy == nullptr) {
+    giveBack(std::move(fetched.failure));
+    return;
+  }
+  // A picture alone, or a secret: nothing of it is pasted.
+  if (!copy->hasText || copy->secret || copy->text.empty()) {
+    giveBack(std::u16string(texts::kNothingSelected));
+    return;
+  }
+  fold(std::move(fetched.snapshot->text));
+}
+
+void SelectionConversion::fold(std::u16string text) {
+  step_ = Step::Folding;
+  auto job = std::make_shared<std::u16string>(std::move(text));
+  worker_.run([job, folding = cycle_.folding()] { *job = StripAccents(*job, folding); }, within([this, job] {
+                folded_ = std::move(*job);
+                paste();
+              }));
+}
+
+void SelectionConversion::paste() {
+  step_ = Step::Pasting;
+  try {
+    program_.offer(folded_, within([this] { giveBack(); }));
+  } catch (const Failure& failure) {
+    giveBack(failure.description());
+    return;
+  }
+  program_.sendPasteKey();
+  // A program that never reads it: the clipboard is given back all the same.
+  scheduler_.runAfter(kMostPasteWaitMs, within([this] { giveBack(); }));
+}
+
+void SelectionConversion::giveBack(std::optional<std::u16string> told) {
+  program_.withdraw();
+  try {
+    clipboard_.writeFormats(saved_);
+  } catch (const Failure& failure) {
+    told = std::u16string(texts::kClipboardNotGivenBack) + failure.description();
+  }
+  end(std::move(told));
+}
+
+bool SelectionConversion::retry(void (SelectionConversion::*step)()) {
+  if (++attempts_ >= kClipboardAttempts) return false;
+  after(kClipboardRetryMs, step);
+  return true;
+}
+
+void SelectionConversion::end(std::optional<std::u16string> told) {
+  scheduler_.cancel();
+  step_ = Step::Idle;
+  ++run_;
+  saved_.clear();
+  folded_.clear();
+  cycle_.standBack();
+  if (told) program_.tell(*told);
+}
+
+}  // namespace zumaro
