@@ -105,6 +105,8 @@ bool ClipboardAsBefore() {
 
 std::vector<HWND> Notices() { return Shown(zumaro::win32::NoticeWindow::kWindowClass); }
 
+bool Down(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
 // The keys that must not be left down.
 std::string KeysDown() {
   std::string down;
@@ -115,7 +117,7 @@ std::string KeysDown() {
                                                                           {VK_MENU, "Alt"},
                                                                           {VK_INSERT, "Insert"},
                                                                           {'K', "K"}}) {
-    if ((GetAsyncKeyState(key) & 0x8000) != 0) down += std::string(down.empty() ? "" : " ") + name;
+    if (Down(key)) down += std::string(down.empty() ? "" : " ") + name;
   }
   return down;
 }
@@ -183,9 +185,11 @@ void CheckHotKey() {
   SelectSentence();
   SendKeys({VK_LWIN, VK_CONTROL, 'K'}, false);
   const auto asked = Clock::now();
-  Pause(2500);
-  Check("Win+Ctrl+K held down: Zumaro has let go of Win and Ctrl",
-        (GetAsyncKeyState(VK_LWIN) & 0x8000) == 0 && (GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0, KeysDown());
+  Pause(300);
+  Check("Win+Ctrl+K held down: Win and Ctrl are down", Down(VK_LWIN) && Down(VK_CONTROL), KeysDown());
+  CheckEqual("Win+Ctrl+K held down: Zumaro waits for them", kDocument, EditText());
+  Pause(2200);
+  Check("Win+Ctrl+K held down: Zumaro has let go of Win and Ctrl", !Down(VK_LWIN) && !Down(VK_CONTROL), KeysDown());
   SendKeys({'K', VK_CONTROL, VK_LWIN}, true);
   CheckConverted("Win+Ctrl+K held down", asked, false);
   Check("Win+Ctrl+K held down: no key is left down", KeysDown().empty(), KeysDown());
