@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,52 @@ void CheckWithNoneRunning(Zumaro& first) {
   first.close();
 }
 
+void SetSelectionShortcut(const wchar_t* key) {
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\PELMIRA");
+  if (key == nullptr) return;
+  HKEY settings = nullptr;
+  RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\PELMIRA\\ZUMARO", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &settings,
+                  nullptr);
+  RegSetValueExW(settings, L"SELECTIONSHORTCUT", 0, REG_SZ, reinterpret_cast<const BYTE*>(key),
+                 static_cast<DWORD>((std::wcslen(key) + 1) * sizeof(wchar_t)));
+  RegCloseKey(settings);
+}
+
+// SELECTIONSHORTCUT chooses the key, or none; a key taken is told as SHORTCUT's is.
+void CheckSettings(Zumaro& first) {
+  constexpr UINT kNoRepeat = 0x4000;  // MOD_NOREPEAT
+  const bool held = RegisterHotKey(editor, 7, MOD_WIN | MOD_CONTROL | kNoRepeat, 'K') != FALSE;
+  Check("a test program holds Win+Ctrl+K", held);
+  first.open();
+  const HWND taken = AwaitBox(kApplicationTitle, 5000);
+  CheckEqual("Win+Ctrl+K already taken is told in a box, naming SELECTIONSHORTCUT",
+             Wide(std::u16string(texts::kShortcutStart) + u"Meta+Ctrl+K" + std::u16string(texts::kShortcutTaken) +
+                  std::u16string(texts::kSelectionShortcutSettingInRegistry)),
+             taken != nullptr ? BoxPrompt(taken) : L"<no box>");
+  if (taken != nullptr) Dismiss(taken);
+  first.close();
+  if (held) UnregisterHotKey(editor, 7);
+
+  SetSelectionShortcut(L"");
+  first.open();
+  Pause(1000);
+  const bool free = RegisterHotKey(editor, 8, MOD_WIN | MOD_CONTROL | kNoRepeat, 'K') != FALSE;
+  Check("an empty SELECTIONSHORTCUT leaves Win+Ctrl+K to the others, with no box",
+        free && Boxes(kApplicationTitle).empty());
+  if (free) UnregisterHotKey(editor, 8);
+  first.close();
+
+  SetSelectionShortcut(L"Meta+Ctrl+F12");
+  first.open();
+  CopyBefore();
+  SelectSentence();
+  const auto asked = Clock::now();
+  PressKeys({VK_LWIN, VK_CONTROL, VK_F12});
+  CheckConverted("SELECTIONSHORTCUT Meta+Ctrl+F12", asked, false);
+  first.close();
+  SetSelectionShortcut(nullptr);
+}
+
 void PrintTimings() {
   if (timings.empty()) return;
   std::vector<long long> replaced;
@@ -273,5 +320,6 @@ int wmain(int argc, wchar_t** argv) {
   PrintTimings();
   Check("closing ends the program", first.close());
   CheckWithNoneRunning(first);
+  CheckSettings(first);
   return Summary();
 }
