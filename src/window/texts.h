@@ -54,6 +54,11 @@ inline constexpr std::u16string_view kClipboardTooLarge = u"son contenu est trop
 // Why it could not be put back follows.
 inline constexpr std::u16string_view kClipboardNotGivenBack = u"Le presse-papiers n'a pas pu être remis comme avant : ";
 inline constexpr std::u16string_view kFormatsNotWritable = u"ce presse-papiers ne peut pas reprendre tous ses formats.";
+inline constexpr std::u16string_view kSelectionTooLarge =
+    u"Le texte sélectionné est trop grand pour être remplacé sur place : copiez-le et utilisez le menu KILL (ALT+K).";
+inline constexpr std::u16string_view kSelectionNotTaken =
+    u"Le serveur X n'a pas laissé Zumaro offrir le texte converti : rien n'a été remplacé.";
+inline constexpr std::u16string_view kClipboardNotTaken = u"le serveur X ne l'a pas rendu à Zumaro.";
 inline constexpr std::u16string_view kSelectionNotOffered =
     u"La conversion du texte sélectionné n'est pas encore offerte sur ce bureau : copiez le texte et utilisez "
     u"le menu KILL (ALT+K).";

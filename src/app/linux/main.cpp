@@ -2,6 +2,8 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QToolTip>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 #include "window/texts.h"
 #include "window/utf8_text.h"
 #include "window/x11/x11_clipboard.h"
+#include "window/x11/x11_focused_program.h"
 #include "window/x11/x11_global_shortcut.h"
 #include "window/x11/xcb_connection.h"
 #if defined(ZUMARO_WAYLAND_CLIPBOARD)
@@ -43,6 +46,8 @@ constexpr char kAbout[] =
     "Super+Shift+K runs Kill or Unkill from any program on X11, and on Wayland where the desktop\n"
     "portal offers global shortcuts (KDE Plasma); SHORTCUT under [ZUMARO] in ~/.config/PELMIRA.conf\n"
     "chooses another key, such as Meta+Shift+F12; empty turns it off.\n"
+    "On X11, Super+Ctrl+K converts the text selected in the focused program in place and leaves\n"
+    "the clipboard as it was (SELECTIONSHORTCUT chooses that key).\n"
     "\n"
     "One zumaro runs on a display: starting it again brings its window to the front.\n"
     "\n"
@@ -129,12 +134,15 @@ int RunAlone(zumaro::StartCommand command, const std::string& value) {
 // Shows the window and runs it until it closes: the later starts' requests and the shortcut
 // come in through its door, as its own menu's command does.
 int RunWindow(zumaro::qt::Form1& form1, zumaro::SettingsStore& store, zumaro::app::Claim& claim,
-              const zumaro::Request& request) {
+              const zumaro::Request& request, zumaro::FocusedProgram* focused = nullptr) {
   zumaro::RequestDoor& door = form1.door();
   if (claim.server != nullptr) {
     zumaro::app::ServeLaterStarts(*claim.server, [&door](const zumaro::Request& asked) { door.request(asked); });
   }
   const std::unique_ptr<zumaro::x11::X11GlobalShortcut> shortcut = zumaro::app::TakeGlobalShortcut(store, door, form1);
+  if (focused != nullptr) form1.convertSelectionWith(*focused);
+  const std::unique_ptr<zumaro::x11::X11GlobalShortcut> selectionShortcut =
+      zumaro::app::TakeSelectionShortcut(store, door, focused != nullptr);
   form1.show();
   if (claim.outcome == zumaro::app::Claim::Outcome::Alone) {
     std::u16string prompt(zumaro::texts::kInstanceUnreachableStart);
@@ -201,6 +209,15 @@ int main(int argc, char** argv) {
   std::unique_ptr<zumaro::ClipboardAdapter> clipboard;
   if (QGuiApplication::platformName() == "xcb") clipboard = zumaro::x11::X11Clipboard::Connect(worker);
   if (clipboard == nullptr) clipboard = std::make_unique<zumaro::qt::QtClipboard>();
+  // The selection is converted in place where keys can be sent and selections served: on X11.
+  // Made before the window, whose conversion uses it until the end.
+  std::unique_ptr<zumaro::x11::X11FocusedProgram> focused;
+  if (QGuiApplication::platformName() == "xcb") {
+    focused = zumaro::x11::X11FocusedProgram::Connect([](std::u16string_view text) {
+      // A tip by the pointer takes no focus from the program the text is in.
+      QToolTip::showText(QCursor::pos(), zumaro::qt::ToQString(text), nullptr, {}, 8000);
+    });
+  }
   zumaro::qt::Form1 form1(*clipboard, store, worker);
-  return RunWindow(form1, store, claim, request);
+  return RunWindow(form1, store, claim, request, focused.get());
 }

@@ -46,6 +46,8 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
 
   // Where the global shortcut and the later starts' requests come in, and problems are told.
   RequestDoor& door() { return events_.door(); }
+  // Where the platform offers it: the focused program's selection is converted in place.
+  void convertSelectionWith(FocusedProgram& program) { events_.convertSelectionWith(program, selectionScheduler_); }
 
  protected:
   bool event(QEvent* event) override;
@@ -72,6 +74,7 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
   // The outer rectangle asked for before the window manager framed the window.
   std::optional<PixelRect> pendingOuter_;
   QtScheduler scheduler_;
+  QtScheduler selectionScheduler_;
   Form1Events events_;
 };
 
