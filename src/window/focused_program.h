@@ -23,8 +23,10 @@ class FocusedProgram {
   // Sends the release of every key still held down, so that none is left pressed.
   virtual void releaseHeldKeys() = 0;
   // Sends the copy key (Ctrl+Insert, which never interrupts a terminal) to the focused program.
+  // Throws zumaro::Failure with a description for the user when the key cannot reach it (on
+  // Windows, a program running with higher rights).
   virtual void sendCopyKey() = 0;
-  // Sends the paste key (Shift+Insert).
+  // Sends the paste key (Shift+Insert); throws as sendCopyKey() does.
   virtual void sendPasteKey() = 0;
   // Puts `text` alone where the paste key takes it from: the clipboard, and on X11 PRIMARY too
   // unless the focused program owns it (its selection would go with it).

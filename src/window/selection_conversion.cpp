@@ -104,7 +104,12 @@ void SelectionConversion::copy() {
     return;
   }
   copyFrom_ = clipboard_.sequence();
-  program_.sendCopyKey();
+  try {
+    program_.sendCopyKey();
+  } catch (const Failure& failure) {
+    end(failure.description());
+    return;
+  }
   waitedMs_ = 0;
   waitForCopy();
 }
@@ -157,7 +162,12 @@ void SelectionConversion::paste() {
     giveBack(failure.description());
     return;
   }
-  program_.sendPasteKey();
+  try {
+    program_.sendPasteKey();
+  } catch (const Failure& failure) {
+    giveBack(failure.description());
+    return;
+  }
   // A program that never reads it: the clipboard is given back all the same.
   scheduler_.runAfter(kMostPasteWaitMs, within([this] { giveBack(); }));
 }

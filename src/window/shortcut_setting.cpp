@@ -147,6 +147,9 @@ std::u16string ShortcutProblemText(ShortcutProblem problem, std::u16string_view 
     case ShortcutSettingPlace::SelectionConfFile:
       sentence += texts::kSelectionShortcutSettingInFile;
       break;
+    case ShortcutSettingPlace::SelectionRegistry:
+      sentence += texts::kSelectionShortcutSettingInRegistry;
+      break;
   }
   return sentence;
 }

@@ -73,6 +73,7 @@ enum class ShortcutSettingPlace {
   ConfFile,           // SHORTCUT under [ZUMARO] in PELMIRA.conf, on Linux
   Registry,           // the value SHORTCUT of HKEY_CURRENT_USER\Software\PELMIRA\ZUMARO, on Windows
   SelectionConfFile,  // SELECTIONSHORTCUT under [ZUMARO] in PELMIRA.conf, on Linux
+  SelectionRegistry,  // the value SELECTIONSHORTCUT beside SHORTCUT, on Windows
 };
 
 struct ShortcutChoice {

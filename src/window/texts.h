@@ -77,6 +77,15 @@ inline constexpr std::u16string_view kSelectionNotOffered =
     u"La conversion du texte sélectionné n'est pas encore offerte sur ce bureau : copiez le texte et utilisez "
     u"le menu KILL (ALT+K).";
 
+// Converting the selection in place on Windows; the system's reason follows the last two.
+inline constexpr std::u16string_view kFocusedProgramAbove =
+    u"Le programme qui a le focus tourne en administrateur : Windows ne laisse pas Zumaro y copier ni y coller, "
+    u"rien n'a été remplacé. Copiez le texte et utilisez le menu KILL (ALT+K).";
+inline constexpr std::u16string_view kKeysNotSent =
+    u"Zumaro n'a pas pu envoyer de touches au programme qui a le focus, rien n'a été remplacé : ";
+inline constexpr std::u16string_view kOfferRefused =
+    u"Le presse-papiers n'a pas pris le texte converti, rien n'a été remplacé : ";
+
 // The global shortcut: the key's name, as the setting holds it, goes between the start and one of
 // the ends; where the setting is kept follows.
 inline constexpr std::u16string_view kShortcutStart = u"Le raccourci clavier « ";
@@ -105,6 +114,9 @@ inline constexpr std::u16string_view kShortcutSettingInRegistry =
 inline constexpr std::u16string_view kSelectionShortcutSettingInFile =
     u" SELECTIONSHORTCUT sous [ZUMARO] dans PELMIRA.conf choisit la touche qui convertit le texte sélectionné, par "
     u"exemple Meta+Ctrl+F12 ; vide, il n'y a pas de raccourci.";
+inline constexpr std::u16string_view kSelectionShortcutSettingInRegistry =
+    u" La valeur SELECTIONSHORTCUT de HKEY_CURRENT_USER\\Software\\PELMIRA\\ZUMARO choisit la touche qui convertit le "
+    u"texte sélectionné, par exemple Meta+Ctrl+F12 ; vide, il n'y a pas de raccourci.";
 // A later start of Zumaro finds the first one through a file of the user's runtime folder.
 inline constexpr std::u16string_view kInstanceUnreachableStart = u"Zumaro ne peut pas créer ";
 inline constexpr std::u16string_view kInstanceUnreachableEnd =

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Zumaro.exe from anywhere, under Wine on a headless X server of its own in a fresh Wine prefix:
 # later starts, /kill and /show, requests from any program, the global hotkey pressed in another
-# program, /ascii, /autostart and the command line's refusals (drive_entries.exe), then the hotkey as
+# program, /ascii, /autostart and the command line's refusals (drive_entries.exe), a selection
+# converted in place in another program's text box (drive_selection.exe), then the hotkey as
 # keys pressed at the X display (xdotool), with the clipboard shared with X (xclip). Prints the
 # time from Zumaro.exe /kill to the converted clipboard.
 # Usage: wine_entries.sh BUILD_DIR
@@ -20,6 +21,12 @@ cat "$work/drive.log"
 check "Zumaro.exe's entries under Wine" 0 "$driven"
 "$wine" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v Zumaro >/dev/null 2>&1
 check "wine reg finds no Run value left by /autostart off" 1 "$?"
+
+echo "== a selection converted in place in another program's text box"
+(cd "$build" && "$wine" tests/drive_selection.exe 'src\Zumaro.exe') >"$work/selection.log" 2>&1
+selection=$?
+cat "$work/selection.log"
+check "the selection converted in place under Wine" 0 "$selection"
 
 echo "== the hotkey pressed at the X display"
 (cd "$build" && "$wine" src/Zumaro.exe) >"$work/zumaro.log" 2>&1 &

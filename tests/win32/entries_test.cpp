@@ -71,15 +71,17 @@ TEST_F(Form1EntriesTest, TheHotkeyIsTheWindowsUntilItGoes) {
   const std::optional<HotKey> hotKey =
       ToHotKey(ShortcutKey{.modifiers = kMetaModifier | kShiftModifier, .keysym = 'k'});
   ASSERT_TRUE(hotKey.has_value());
-  EXPECT_EQ(form.takeHotKey(hotKey->modifiers, hotKey->virtualKey), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(form.takeHotKey(RequestKind::Kill, hotKey->modifiers, hotKey->virtualKey),
+            static_cast<DWORD>(ERROR_SUCCESS));
   {
     Form1 second(GetModuleHandleW(nullptr), store);
-    EXPECT_EQ(second.takeHotKey(hotKey->modifiers, hotKey->virtualKey),
+    EXPECT_EQ(second.takeHotKey(RequestKind::Kill, hotKey->modifiers, hotKey->virtualKey),
               static_cast<DWORD>(ERROR_HOTKEY_ALREADY_REGISTERED));
   }
   DestroyWindow(form.hwnd());
   Form1 next(GetModuleHandleW(nullptr), store);
-  EXPECT_EQ(next.takeHotKey(hotKey->modifiers, hotKey->virtualKey), static_cast<DWORD>(ERROR_SUCCESS))
+  EXPECT_EQ(next.takeHotKey(RequestKind::Kill, hotKey->modifiers, hotKey->virtualKey),
+            static_cast<DWORD>(ERROR_SUCCESS))
       << "the window went, but its hotkey stayed taken";
 }
 

@@ -377,5 +377,45 @@ TEST(Win32Clipboard, AKeepingWaitsForAClipboardHeldOpenForAMoment) {
   }
 }
 
+// What a selection's conversion keeps of the clipboard goes back as it was: every format,
+// standard or registered, text formats included, byte for byte and in its order.
+TEST(Win32Clipboard, GivesEveryKeptFormatBackByteForByte) {
+  Win32Clipboard clipboard(GetModuleHandleW(nullptr));
+  const std::vector<Offer> offers = {Registered(L"Zumaro Test Format", std::string("\0\x01\xFF binaire\0", 12)),
+                                     Registered(L"HTML Format", "<b>\xC3\x89l\xC3\xA8ve</b>"), Picture(3, 2),
+                                     UnicodeText(u"Élève \U0001F600")};
+  Copy(offers);
+  const Fetched fetched = FetchNow(clipboard);
+  ASSERT_TRUE(fetched.snapshot.has_value());
+  const KeptFormats kept = KeepNow(clipboard, Names(*fetched.snapshot));
+  ASSERT_FALSE(kept.lost);
+  Copy({UnicodeText(u"copié entre-temps")});
+  const std::uint64_t before = clipboard.sequence();
+
+  clipboard.writeFormats(kept.formats);
+
+  EXPECT_NE(clipboard.sequence(), before);
+  for (const Offer& offer : offers) {
+    const std::optional<std::string> pasted = Paste(offer.format);
+    ASSERT_TRUE(pasted.has_value()) << "format " << offer.format << " is not back";
+    EXPECT_EQ(pasted->substr(0, offer.bytes.size()), offer.bytes) << "format " << offer.format;
+  }
+  const Fetched back = FetchNow(clipboard);
+  ASSERT_TRUE(back.snapshot.has_value());
+  // In their order; Windows adds the formats it makes of them after them.
+  const std::vector<std::string> names = Names(*back.snapshot);
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + std::min<std::size_t>(names.size(), 4)),
+            (std::vector<std::string>{"Zumaro Test Format", "HTML Format", "CF_DIB", "CF_UNICODETEXT"}));
+
+  // Nothing kept, as of an empty clipboard or a secret: the clipboard is left empty.
+  clipboard.writeFormats({});
+  EXPECT_EQ(CountClipboardFormats(), 0);
+
+  // A format that cannot go back leaves the clipboard as it was, and says why.
+  Copy({UnicodeText(u"à garder")});
+  EXPECT_THROW(clipboard.writeFormats({{"CF_UNICODETEXT", "x\0"}, {"#49999", "?"}}), Failure);
+  EXPECT_EQ(Paste(CF_UNICODETEXT).value_or("").substr(0, 18), UnicodeText(u"à garder").bytes);
+}
+
 }  // namespace
 }  // namespace zumaro::win32

@@ -260,6 +260,8 @@ class FakeFocusedProgram : public FocusedProgram {
   std::vector<std::u16string> told;
   bool failOffer = false;
   bool copyCopiesNothing = false;
+  // The key that cannot reach the program ("copy" or "paste"), as one running with higher rights.
+  std::string keyRefused;
 
   std::optional<std::u16string> ownSelection() override {
     if (ownsPrimary && !selected.empty()) return selected;
@@ -272,6 +274,7 @@ class FakeFocusedProgram : public FocusedProgram {
     keysReleasedBySending = true;
   }
   void sendCopyKey() override {
+    if (keyRefused == "copy") throw Failure(u"Le programme refuse les touches.");
     keys.push_back("copy");
     if (copyCopiesNothing || (selected.empty() && !selectedPicture)) return;
     clipboard_->formats.clear();
@@ -284,7 +287,10 @@ class FakeFocusedProgram : public FocusedProgram {
     }
     clipboard_->changed();
   }
-  void sendPasteKey() override { keys.push_back("paste"); }
+  void sendPasteKey() override {
+    if (keyRefused == "paste") throw Failure(u"Le programme refuse les touches.");
+    keys.push_back("paste");
+  }
   void offer(std::u16string_view text, std::function<void()> read) override {
     if (failOffer) throw Failure(u"Le serveur X refuse la sélection.");
     offered = std::u16string(text);

@@ -372,6 +372,16 @@ TEST_F(SelectionConversionTest, FailuresLeaveTheClipboardAsItWas) {
        u"Le serveur X refuse la sélection.",
        {"copy"},
        u"Un été"},
+      {"the copy key cannot reach the program",
+       [](FakeClipboard&, FakeFocusedProgram& program) { program.keyRefused = "copy"; },
+       u"Le programme refuse les touches.",
+       {},
+       u"Un été"},
+      {"the paste key cannot reach the program",
+       [](FakeClipboard&, FakeFocusedProgram& program) { program.keyRefused = "paste"; },
+       u"Le programme refuse les touches.",
+       {"copy"},
+       u"Un été"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

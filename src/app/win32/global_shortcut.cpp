@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "window/shortcut_setting.h"
 #include "window/win32/hot_key.h"
@@ -20,24 +21,32 @@ std::u16string Named(const std::string& text) {
   return win32::FromWide(name);
 }
 
-}  // namespace
-
-void TakeHotKey(win32::Form1& form1, SettingsStore& store) {
-  const ShortcutChoice choice = ChooseShortcut(store.read(kShortcutSetting));
+// Takes the key `setting` names (`byDefault` when absent) for `kind`; a problem is told.
+void TakeHotKey(win32::Form1& form1, SettingsStore& store, RequestKind kind, const char* setting,
+                std::string_view byDefault, ShortcutSettingPlace place) {
+  const ShortcutChoice choice = ChooseShortcut(store.read(setting), byDefault);
   ShortcutProblem problem = choice.problem;
   DWORD error = ERROR_SUCCESS;
   if (choice.key) {
     const std::optional<win32::HotKey> hotKey = win32::ToHotKey(*choice.key);
     if (!hotKey) {
       problem = ShortcutProblem::NotOnKeyboard;
-    } else if ((error = form1.takeHotKey(hotKey->modifiers, hotKey->virtualKey)) != ERROR_SUCCESS) {
+    } else if ((error = form1.takeHotKey(kind, hotKey->modifiers, hotKey->virtualKey)) != ERROR_SUCCESS) {
       problem = error == ERROR_HOTKEY_ALREADY_REGISTERED ? ShortcutProblem::Taken : ShortcutProblem::RefusedByWindows;
     }
   }
   if (problem == ShortcutProblem::None) return;
   form1.door().tell(ShortcutProblemText(
-      problem, Named(choice.text), ShortcutSettingPlace::Registry,
+      problem, Named(choice.text), place,
       problem == ShortcutProblem::RefusedByWindows ? win32::SystemErrorText(error) : std::u16string()));
+}
+
+}  // namespace
+
+void TakeHotKeys(win32::Form1& form1, SettingsStore& store) {
+  TakeHotKey(form1, store, RequestKind::Kill, kShortcutSetting, kDefaultShortcut, ShortcutSettingPlace::Registry);
+  TakeHotKey(form1, store, RequestKind::KillSelection, kSelectionShortcutSetting, kDefaultSelectionShortcut,
+             ShortcutSettingPlace::SelectionRegistry);
 }
 
 }  // namespace zumaro::app

@@ -5,8 +5,9 @@
 
 namespace zumaro::app {
 
-// The global hotkey on form1, as the SHORTCUT setting asks: each press asks form1's door for
-// Kill. A problem with the key is told once through the door, and the window goes on without it.
-void TakeHotKey(win32::Form1& form1, SettingsStore& store);
+// The global hotkeys on form1, as the settings ask: SHORTCUT's key asks form1's door for Kill,
+// SELECTIONSHORTCUT's for KillSelection. A problem with a key is told once through the door, and
+// the window goes on without it.
+void TakeHotKeys(win32::Form1& form1, SettingsStore& store);
 
 }  // namespace zumaro::app

@@ -89,15 +89,20 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
   zumaro::win32::RegistryStore store;
   // The mutex is held until the window has gone: a start from then on is the first.
-  return zumaro::win32::RunForm1(instance, store, [&](zumaro::win32::Form1& form1) {
-    zumaro::RequestDoor& door = form1.door();
-    if (claim.outcome == SessionClaim::Outcome::Alone) {
-      door.tell(std::u16string(texts::kInstanceUnreachableStart) +
-                zumaro::win32::FromWide(zumaro::app::kSessionMutexName) +
-                std::u16string(texts::kInstanceUnreachableEnd) + u" " + zumaro::win32::SystemErrorText(claim.error));
-    }
-    zumaro::app::TakeHotKey(form1, store);
-    // `Zumaro.exe /kill` with none running: the window has loaded, the command runs once.
-    door.startedWith(request);
-  });
+  return zumaro::win32::RunForm1(
+      instance, store,
+      [&](zumaro::win32::Form1& form1) {
+        zumaro::RequestDoor& door = form1.door();
+        if (claim.outcome == SessionClaim::Outcome::Alone) {
+          door.tell(std::u16string(texts::kInstanceUnreachableStart) +
+                    zumaro::win32::FromWide(zumaro::app::kSessionMutexName) +
+                    std::u16string(texts::kInstanceUnreachableEnd) + u" " +
+                    zumaro::win32::SystemErrorText(claim.error));
+        }
+        zumaro::app::TakeHotKeys(form1, store);
+        // `Zumaro.exe /kill` with none running: the window has loaded, the command runs once.
+        door.startedWith(request);
+        // The selection is converted in the program the user works in, which keeps the focus.
+      },
+      request.kind != zumaro::RequestKind::KillSelection);
 }

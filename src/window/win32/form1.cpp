@@ -19,7 +19,8 @@ constexpr UINT_PTR kTimer1 = 1;
 static_assert(kTimer1 != Win32Scheduler::kTimerId);
 constexpr UINT kTimer1IntervalMs = 1000;
 constexpr WORD kIconResource = 1;
-constexpr int kHotKeyId = 1;
+
+int HotKeyId(RequestKind kind) { return static_cast<int>(kind) + 1; }
 
 // The text box shows a line break only for CR LF: a lone LF becomes one.
 std::wstring ForTextBox(std::u16string_view text) {
@@ -164,7 +165,7 @@ void Form1::fitFontToDpi() {
   fontDpi_ = dpi_;
 }
 
-void Form1::show() {
+void Form1::show(bool activate) {
   placingStored_ = true;
   try {
     events_->load();
@@ -174,7 +175,7 @@ void Form1::show() {
   }
   placingStored_ = false;
   if (SetTimer(form1, kTimer1, kTimer1IntervalMs, nullptr) == 0) ThrowLastError();
-  ShowWindow(form1, SW_SHOW);
+  ShowWindow(form1, activate ? SW_SHOW : SW_SHOWNOACTIVATE);
   UpdateWindow(form1);
 }
 
@@ -208,6 +209,12 @@ LRESULT Form1::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
       worker_ = std::make_unique<Win32Worker>(form1);
       scheduler_ = std::make_unique<Win32Scheduler>(form1);
       events_ = std::make_unique<Form1Events>(*clipboard_, *this, *this, store_, *worker_, *scheduler_);
+      try {
+        focusedProgram_ = std::make_unique<Win32FocusedProgram>(instance_);
+        events_->convertSelectionWith(*focusedProgram_, focusedProgram_->scheduler());
+      } catch (const Failure&) {
+        // The rest goes on; asked to convert a selection, the door says it is not offered.
+      }
       return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) events_->activate();
@@ -249,7 +256,9 @@ LRESULT Form1::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
       Win32Worker::jobDone(lParam);
       return 0;
     case WM_HOTKEY:
-      if (wParam == kHotKeyId) events_->door().request(Request(RequestKind::Kill));
+      for (RequestKind kind : {RequestKind::Kill, RequestKind::KillSelection}) {
+        if (wParam == static_cast<WPARAM>(HotKeyId(kind))) events_->door().request(Request(kind));
+      }
       return 0;
     case WM_COPYDATA: {
       // From any program: only a request read whole is taken.
@@ -293,7 +302,9 @@ LRESULT Form1::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     case WM_DESTROY:
       // Nothing to tell when it fails: the system frees a window's hotkeys with the window.
-      if (hotKey_) UnregisterHotKey(form1, kHotKeyId);
+      for (int id = 1; hotKeys_ >> id != 0; ++id) {
+        if ((hotKeys_ >> id & 1) != 0) UnregisterHotKey(form1, id);
+      }
       // A start that failed destroys the window too, and its box must stay until dismissed.
       if (closedByUser_) PostQuitMessage(0);
       return 0;
@@ -314,9 +325,10 @@ void Form1::comeForward() {
   if (!SetForegroundWindow(form1)) FlashWindow(form1, TRUE);
 }
 
-DWORD Form1::takeHotKey(UINT modifiers, UINT virtualKey) {
-  if (!RegisterHotKey(form1, kHotKeyId, modifiers, virtualKey)) return GetLastError();
-  hotKey_ = true;
+DWORD Form1::takeHotKey(RequestKind kind, UINT modifiers, UINT virtualKey) {
+  const int id = HotKeyId(kind);
+  if (!RegisterHotKey(form1, id, modifiers, virtualKey)) return GetLastError();
+  hotKeys_ |= 1u << id;
   return ERROR_SUCCESS;
 }
 
@@ -444,10 +456,10 @@ std::optional<std::u16string> Form1::executableDate() const {
   return text;
 }
 
-int RunForm1(HINSTANCE instance, SettingsStore& store, const std::function<void(Form1&)>& shown) {
+int RunForm1(HINSTANCE instance, SettingsStore& store, const std::function<void(Form1&)>& shown, bool activate) {
   try {
     Form1 form1(instance, store);
-    form1.show();
+    form1.show(activate);
     if (shown) shown(form1);
     return form1.run();
   } catch (const Failure& failure) {

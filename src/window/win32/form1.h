@@ -12,6 +12,7 @@
 #include "window/settings_store.h"
 #include "window/win32/handles.h"
 #include "window/win32/win32_clipboard.h"
+#include "window/win32/win32_focused_program.h"
 #include "window/win32/win32_scheduler.h"
 #include "window/win32/win32_worker.h"
 
@@ -31,9 +32,9 @@ class Form1 : public Form, public FormFrame {
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
 
-  // Runs the load, then shows the window; throws zumaro::Failure when its timer cannot be set or
-  // its settings cannot be read.
-  void show();
+  // Runs the load, then shows the window, active or not; throws zumaro::Failure when its timer
+  // cannot be set or its settings cannot be read.
+  void show(bool activate = true);
   // Delivers messages until the user closes the window; returns the exit code.
   int run();
 
@@ -41,10 +42,10 @@ class Form1 : public Form, public FormFrame {
   static constexpr wchar_t kWindowClass[] = L"ZumaroForm1";
   // Where the global hotkey and the later starts' requests come in, and problems are told.
   RequestDoor& door() { return events_->door(); }
-  // Registers the global hotkey on the window: WM_HOTKEY then asks the door for Kill. Returns
-  // ERROR_SUCCESS, or the system's reason (ERROR_HOTKEY_ALREADY_REGISTERED: another program
-  // holds the key).
-  DWORD takeHotKey(UINT modifiers, UINT virtualKey);
+  // Registers a global hotkey on the window: WM_HOTKEY then asks the door for `kind` (Kill or
+  // KillSelection, one key each). Returns ERROR_SUCCESS, or the system's reason
+  // (ERROR_HOTKEY_ALREADY_REGISTERED: another program holds the key).
+  DWORD takeHotKey(RequestKind kind, UINT modifiers, UINT virtualKey);
 
   HWND hwnd() const { return form1; }
   HWND text1Handle() const { return Text1; }
@@ -101,19 +102,24 @@ class Form1 : public Form, public FormFrame {
   std::u16string createFailure_;
   // The user asked for the window to close: the program ends with it.
   bool closedByUser_ = false;
-  bool hotKey_ = false;
+  // The hotkeys taken, by their id: the RequestKind's number plus one.
+  unsigned hotKeys_ = 0;
   std::u16string Tag;
   // What Text1 was given exactly: the text box needs CR LF where the clipboard may hold LF.
   std::u16string text1Exact_;
   std::unique_ptr<Win32Clipboard> clipboard_;
   std::unique_ptr<Win32Worker> worker_;
   std::unique_ptr<Win32Scheduler> scheduler_;
+  // Where the selection is converted in place; none when its windows could not be made.
+  std::unique_ptr<Win32FocusedProgram> focusedProgram_;
   std::unique_ptr<Form1Events> events_;
 };
 
-// Builds form1, shows it, gives it to `shown` and delivers its messages until the user closes it;
-// returns the exit code. A start that fails is told in a box of its own (texts::kCannotStart)
+// Builds form1, shows it (not active when `activate` is false, so that the focus stays in the
+// program the user works in), gives it to `shown` and delivers its messages until the user
+// closes it; returns the exit code. A start that fails is told in a box of its own (texts::kCannotStart)
 // that stays until the user dismisses it, and gives 1.
-int RunForm1(HINSTANCE instance, SettingsStore& store, const std::function<void(Form1&)>& shown = {});
+int RunForm1(HINSTANCE instance, SettingsStore& store, const std::function<void(Form1&)>& shown = {},
+             bool activate = true);
 
 }  // namespace zumaro::win32

@@ -13,6 +13,7 @@
 #include "window/failure.h"
 #include "window/texts.h"
 #include "window/win32/handles.h"
+#include "window/win32/open_clipboard.h"
 #include "window/win32/system_error.h"
 
 namespace zumaro::win32 {
@@ -26,44 +27,9 @@ constexpr UINT_PTR kPatienceTimer = 1;
 // A keeping has no busy end for the cycle to try again: it waits itself for a clipboard another
 // program holds open, as long as the cycle would for a fetch.
 constexpr int kKeepOpenTries = 20;
-constexpr DWORD kKeepOpenPauseMs = 100;
-
-// One try is a short burst of openings: a program that opens the clipboard every few
-// milliseconds, woken by the same timer as the window's retries, would otherwise be found
-// holding it at every one of them. Between openings the thread yields, and every fourth time
-// sleeps a tick: 1 ms under Wine, up to 15.6 ms on Windows; the burst ends after kBurstMs.
-constexpr LONGLONG kBurstMs = 10;
-
-// Nothing when the clipboard was opened; else the last opening's error.
-std::optional<DWORD> OpenSoon(HWND owner) {
-  LARGE_INTEGER frequency{};
-  LARGE_INTEGER start{};
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&start);
-  for (int opening = 1;; ++opening) {
-    if (OpenClipboard(owner)) return std::nullopt;
-    const DWORD error = GetLastError();
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    if ((now.QuadPart - start.QuadPart) * 1000 >= kBurstMs * frequency.QuadPart) return error;
-    Sleep(opening % 4 == 0 ? 1 : 0);
-  }
-}
-
-class OpenClipboardScope {
- public:
-  explicit OpenClipboardScope(HWND owner, int tries = 1) {
-    for (int tried = 1;; ++tried) {
-      const std::optional<DWORD> error = OpenSoon(owner);
-      if (!error) return;
-      if (tried >= tries) throw ClipboardBusy(SystemErrorText(*error));
-      Sleep(kKeepOpenPauseMs);
-    }
-  }
-  ~OpenClipboardScope() { CloseClipboard(); }
-  OpenClipboardScope(const OpenClipboardScope&) = delete;
-  OpenClipboardScope& operator=(const OpenClipboardScope&) = delete;
-};
+// Giving the clipboard back comes right after a paste: the program that pasted may still hold
+// it open a moment.
+constexpr int kGiveBackOpenTries = 5;
 
 class GlobalLockScope {
  public:
@@ -603,6 +569,22 @@ void Win32Clipboard::write(std::u16string_view text, PreparedText& prepared, con
   ++changes_;
   written_.remember(text);
   writtenSequence_ = GetClipboardSequenceNumber();
+}
+
+void Win32Clipboard::writeFormats(const std::vector<FormatBytes>& formats) {
+  std::vector<GlobalFormat> blocks;
+  blocks.reserve(formats.size());
+  for (const FormatBytes& kept : formats) blocks.push_back(InGlobalMemory(kept));
+  written_.forget();
+  {
+    const OpenClipboardScope open(window_.get(), kGiveBackOpenTries);
+    if (!EmptyClipboard()) ThrowLastError();
+    for (GlobalFormat& global : blocks) {
+      if (SetClipboardData(global.format, global.block.memory()) == nullptr) ThrowLastError();
+      global.block.givenAway();
+    }
+  }
+  ++changes_;
 }
 
 std::optional<bool> Win32Clipboard::holds(std::u16string_view text) {

@@ -61,6 +61,10 @@ class Win32Clipboard : public ClipboardAdapter {
   void keep(const std::vector<std::string>& names, std::size_t mostBytes,
             std::function<void(KeptFormats)> done) override;
 
+  // In the order given, which is the order they were offered in; the program that pasted may
+  // still hold the clipboard open a moment, and is waited for.
+  void writeFormats(const std::vector<FormatBytes>& formats) override;
+
   // The window that owns what this program writes.
   HWND window() const { return window_.get(); }
 
