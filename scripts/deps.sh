@@ -25,8 +25,9 @@ ZUMARO_BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libg
   libxcb-xfixes0-dev libwayland-dev)
 # What the tests need besides: the test libraries, clang's fuzzer, a headless X server with a small window
 # manager, X tools to drive the window and to own the clipboard, a clipboard manager, headless
-# Wayland compositors (sway, KDE Plasma's KWin with XWayland, and GNOME's mutter) with their
-# clipboard tools and a GTK program to type into (zenity),
+# Wayland compositors (sway, KDE Plasma's KWin with XWayland, GNOME's mutter and shell, with
+# its settings daemon and dconf for a custom shortcut) with their clipboard tools and a GTK
+# program to type into (zenity),
 # the desktop portal with its KDE back end on a bus of the tests' own, with KWin's fake input to
 # type keys, D-Bus in Python for a program holding a shortcut and for a fake portal of the
 # kind GNOME's is, the Windows cross compilers and Wine, and a
@@ -34,7 +35,8 @@ ZUMARO_BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libg
 # the table of mail-safe text is made from.
 ZUMARO_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format clang libclang-rt-14-dev
   xvfb jwm xdotool xclip wmctrl x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3-xlib parcellite
-  sway kwin-wayland mutter zenity xwayland wl-clipboard lintian desktop-file-utils appstream
+  sway kwin-wayland mutter gnome-shell gnome-settings-daemon dconf-service zenity xwayland wl-clipboard
+  lintian desktop-file-utils appstream
   xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 plasma-wayland-protocols dbus-daemon libglib2.0-bin
   python3-dbus python3-gi unicode-data
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 fonts-wine g++-multilib qemu-user)

@@ -1,41 +1,84 @@
-# A headless GNOME compositor, mutter, with the XWayland it starts itself, on a runtime folder
-# of its own; source it after prologue.sh, x11_session.sh, wayland_session.sh and
-# private_bus.sh, and start the session bus first: mutter offers its remote-desktop interface
-# there, through which the keys are typed.
+# A headless GNOME compositor with the XWayland it starts itself, on a runtime folder of its own:
+# mutter, or GNOME's shell (gnome-shell, built on mutter) for what the shell does (the key
+# grabs of GNOME's custom shortcuts). Source it after prologue.sh, x11_session.sh,
+# wayland_session.sh and private_bus.sh, and start the session bus first: the compositor offers
+# its remote-desktop interface there, through which the keys are typed.
 #
 # A headless mutter's seat has no keyboard until a remote-desktop session types a key, and a
 # Wayland program cannot copy without one (wl-copy: "This seat has no keyboard"); so the session
 # comes with mutter_keys.py holding a remote-desktop session for as long as the test runs.
 
 # Sets WAYLAND_DISPLAY, DISPLAY and XAUTHORITY (XWayland's), XDG_RUNTIME_DIR and
-# compositor_pid. mutter picks free display numbers for XWayland itself, and hands them to the
-# program it starts once XWayland is up.
-start_gnome_session() {
+# compositor_pid. The compositor picks free display numbers for XWayland itself.
+start_gnome_session() {  # start_gnome_session [mutter|gnome-shell]
   gnome_runtime=$(mktemp -d /tmp/zumaro-gnome.XXXXXX)
   at_exit rm -rf "$gnome_runtime"
   chmod 700 "$gnome_runtime"
-  printf '#!/bin/sh
+  local display authority
+  if [ "${1:-mutter}" = gnome-shell ]; then
+    start_private_system_bus || return 1
+    XDG_RUNTIME_DIR="$gnome_runtime" gnome-shell --headless --wayland --virtual-monitor 1280x800 \
+      --wayland-display zumaro-gnome >"$work/gnome-shell.log" 2>&1 &
+    compositor_pid=$!
+    started_pids+=("$compositor_pid")
+    # The shell starts no program of its own choosing: its log tells XWayland's display.
+    await_output yes 30 sh -c "grep -q 'Using public X11 display' '$work/gnome-shell.log' && echo yes" >/dev/null
+    display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\),.*/\1/p' "$work/gnome-shell.log")
+    authority=$(find "$gnome_runtime" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1)
+    # Its remote-desktop interface comes once the shell's start is over.
+    await_output "(true,)" 30 has_owner org.gnome.Mutter.RemoteDesktop >/dev/null
+  else
+    printf '#!/bin/sh
 echo $$ "$DISPLAY" "$XAUTHORITY" >"%s/mutter_display"
 exec sleep 3600
 ' "$work" >"$work/mutter_client"
-  chmod +x "$work/mutter_client"
-  XDG_RUNTIME_DIR="$gnome_runtime" mutter --headless --wayland --virtual-monitor 1280x800 \
-    --wayland-display zumaro-gnome -- "$work/mutter_client" >"$work/mutter.log" 2>&1 &
-  compositor_pid=$!
-  started_pids+=("$compositor_pid")
-  local client display authority
-  for _ in $(seq 200); do
-    read -r client display authority 2>/dev/null <"$work/mutter_display" && break
-    sleep 0.05
-  done
-  if [ -z "${display:-}" ]; then
-    echo "mutter did not start:" >&2
-    cat "$work/mutter.log" >&2
+    chmod +x "$work/mutter_client"
+    XDG_RUNTIME_DIR="$gnome_runtime" mutter --headless --wayland --virtual-monitor 1280x800 \
+      --wayland-display zumaro-gnome -- "$work/mutter_client" >"$work/mutter.log" 2>&1 &
+    compositor_pid=$!
+    started_pids+=("$compositor_pid")
+    local client
+    for _ in $(seq 200); do
+      read -r client display authority 2>/dev/null <"$work/mutter_display" && break
+      sleep 0.05
+    done
+    [ -n "${client:-}" ] && started_pids+=("$client")
+  fi
+  if [ -z "${display:-}" ] || [ -z "${authority:-}" ]; then
+    echo "${1:-mutter} did not start:" >&2
+    cat "$work/mutter.log" "$work/gnome-shell.log" 2>/dev/null >&2
     return 1
   fi
-  started_pids+=("$client")
   export XDG_RUNTIME_DIR=$gnome_runtime WAYLAND_DISPLAY=zumaro-gnome DISPLAY=$display XAUTHORITY=$authority
-  start_gnome_keys
+  start_gnome_keys || return 1
+  [ "${1:-mutter}" = gnome-shell ] && leave_overview
+  return 0
+}
+
+# The shell opens on its overview, where a Wayland program gets no keyboard and so cannot copy
+# (wl-copy waits); Escape leaves it, as a user does. wl-copy --clear tells when it has.
+leave_overview() {
+  for _ in $(seq 20); do
+    gnome_key escape
+    timeout 1 wl-copy --clear 2>/dev/null && return 0
+  done
+  echo "the shell's overview does not close" >&2
+  return 1
+}
+
+# A system bus of the test's own, as the session bus is (start_private_bus): gnome-shell does not
+# start without one. It asks logind there, and goes on without it.
+start_private_system_bus() {
+  mkdir "$work/system_bus"
+  sed "s|<listen>unix:dir=$work</listen>|<listen>unix:dir=$work/system_bus</listen>|" "$work/bus.conf" \
+    >"$work/system_bus.conf"
+  dbus-daemon --config-file="$work/system_bus.conf" --nofork --print-address=3 3>"$work/system_bus_address" \
+    2>"$work/system_bus.log" &
+  started_pids+=($!)
+  await_output yes 10 bash -c "[ -s '$work/system_bus_address' ] && echo yes" >/dev/null
+  DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$work/system_bus_address")
+  [ -n "$DBUS_SYSTEM_BUS_ADDRESS" ] || { echo "the system bus did not start:" >&2; cat "$work/system_bus.log" >&2; return 1; }
+  export DBUS_SYSTEM_BUS_ADDRESS
 }
 
 # mutter_keys.py on a pipe of its own: gnome_key types keys there ("super+shift+k"), and waits
