@@ -17,16 +17,9 @@ start_gnome_session() {  # start_gnome_session [mutter|gnome-shell]
   local display authority
   if [ "${1:-mutter}" = gnome-shell ]; then
     start_private_system_bus || return 1
-    XDG_RUNTIME_DIR="$gnome_runtime" gnome-shell --headless --wayland --virtual-monitor 1280x800 \
-      --wayland-display zumaro-gnome >"$work/gnome-shell.log" 2>&1 &
-    compositor_pid=$!
-    started_pids+=("$compositor_pid")
-    # The shell starts no program of its own choosing: its log tells XWayland's display.
-    await_output yes 30 sh -c "grep -q 'Using public X11 display' '$work/gnome-shell.log' && echo yes" >/dev/null
+    start_gnome_shell || return 1
     display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\),.*/\1/p' "$work/gnome-shell.log")
     authority=$(find "$gnome_runtime" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1)
-    # Its remote-desktop interface comes once the shell's start is over.
-    await_output "(true,)" 30 has_owner org.gnome.Mutter.RemoteDesktop >/dev/null
   else
     printf '#!/bin/sh
 echo $$ "$DISPLAY" "$XAUTHORITY" >"%s/mutter_display"
@@ -66,6 +59,52 @@ leave_overview() {
   return 1
 }
 
+# GNOME Shell 43 runs JavaScript in the child it forks to start ibus-daemon, and now and then that
+# child locks up before it starts anything (on a lock another thread held at the fork); the shell
+# then waits for it for ever, its start never over, deaf to SIGTERM. Such a start is ended and
+# the shell started again; at the end the shell is ended by force if it does not end.
+start_gnome_shell() {
+  local attempt
+  for attempt in 1 2 3; do
+    rm -f "$gnome_runtime"/.mutter-Xwaylandauth.*
+    XDG_RUNTIME_DIR="$gnome_runtime" gnome-shell --headless --wayland --virtual-monitor 1280x800 \
+      --wayland-display zumaro-gnome >"$work/gnome-shell.log" 2>&1 &
+    compositor_pid=$!
+    started_pids+=("$compositor_pid")
+    if [ "$(await_output yes 60 sh -c "grep -q 'GNOME Shell started at' '$work/gnome-shell.log' && echo yes")" = yes ]
+    then
+      at_exit end_by_force "$compositor_pid"
+      return 0
+    fi
+    echo "gnome-shell did not finish its start (try $attempt):" >&2
+    tail -n 5 "$work/gnome-shell.log" >&2
+    end_by_force "$compositor_pid"
+  done
+  return 1
+}
+
+# Ends process $1 and the processes it forked, by their ids: by SIGKILL if $1 has not ended five
+# seconds after SIGTERM.
+end_by_force() {
+  local children
+  children=$(ps -o pid= --ppid "$1")
+  kill "$1" 2>/dev/null
+  for _ in $(seq 50); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  # shellcheck disable=SC2086 # one id a word
+  kill -KILL "$1" $children 2>/dev/null
+  wait "$1" 2>/dev/null
+  # Killed, mutter leaves XWayland's display taken: its lock files hold mutter's id.
+  local lock
+  for lock in /tmp/.X*-lock; do
+    [ -f "$lock" ] && [ "$(tr -d ' ' <"$lock")" = "$1" ] || continue
+    rm -f "$lock" "/tmp/.X11-unix/X$(basename "$lock" -lock | tr -d .X)"
+  done
+  return 0
+}
+
 # A system bus of the test's own, as the session bus is (start_private_bus): gnome-shell does not
 # start without one. It asks logind there, and goes on without it.
 start_private_system_bus() {
@@ -88,7 +127,7 @@ start_gnome_keys() {
   /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/mutter_keys.py" <"$work/gnome_keys" >"$work/gnome_keys.log" 2>&1 &
   started_pids+=($!)
   exec {gnome_keys_input}>"$work/gnome_keys"
-  if [ "$(await_output ready 10 head -n 1 "$work/gnome_keys.log")" != ready ]; then
+  if [ "$(await_output ready 20 head -n 1 "$work/gnome_keys.log")" != ready ]; then
     echo "no keyboard from mutter's remote desktop:" >&2
     cat "$work/gnome_keys.log" >&2
     return 1
