@@ -23,6 +23,8 @@ unset DISPLAY
 start_private_bus || exit 1
 "$dconf_service" >"$work/dconf.log" 2>&1 &
 started_pids+=($!)
+# gsettings writes through dconf's service, and loses what it writes before the service is up.
+check "dconf's service starts" "(true,)" "$(await_output "(true,)" 10 has_owner ca.desrt.dconf)"
 
 # What Settings writes for a custom shortcut.
 readonly kKeybinding=/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/custom0/
@@ -31,7 +33,9 @@ shortcut=org.gnome.settings-daemon.plugins.media-keys.custom-keybinding:$kKeybin
 gsettings set "$shortcut" name Zumaro
 gsettings set "$shortcut" command "$zumaro --kill"
 gsettings set "$shortcut" binding '<Super><Shift>k'
-check "the custom shortcut is in GNOME's settings" "'<Super><Shift>k'" "$(gsettings get "$shortcut" binding)"
+check "the custom shortcut is in GNOME's settings" "['$kKeybinding'] 'Zumaro' '$zumaro --kill' '<Super><Shift>k'" \
+  "$(gsettings get org.gnome.settings-daemon.plugins.media-keys custom-keybindings) $(gsettings get "$shortcut" name)\
+ $(gsettings get "$shortcut" command) $(gsettings get "$shortcut" binding)"
 
 start_gnome_session gnome-shell || exit 1
 G_MESSAGES_DEBUG=media-keys-plugin "$gsd_media_keys" >"$work/gsd-media-keys.log" 2>&1 &
@@ -57,4 +61,10 @@ gnome_key shift+k
 sleep 1.5
 check "Shift+K alone converts nothing" "Second message, deja ecrit" "$(wl_paste)"
 
+if [ "$failures" -gt 0 ]; then
+  echo "what the media keys did:"
+  grep -E 'custom|Launching|Grab|zumaro' "$work/gsd-media-keys.log" | grep -v dconf
+  echo "zumaro's output:"
+  cat "$work/zumaro.log"
+fi
 checks_summary
