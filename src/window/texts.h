@@ -54,6 +54,8 @@ inline constexpr std::u16string_view kClipboardTooLarge = u"son contenu est trop
 // Why it could not be put back follows.
 inline constexpr std::u16string_view kClipboardNotGivenBack = u"Le presse-papiers n'a pas pu être remis comme avant : ";
 inline constexpr std::u16string_view kFormatsNotWritable = u"ce presse-papiers ne peut pas reprendre tous ses formats.";
+inline constexpr std::u16string_view kKeysNotSent =
+    u"Le compositeur Wayland n'a pas pris les touches de Zumaro (Ctrl+Inser, Maj+Inser) : rien n'a été remplacé.";
 inline constexpr std::u16string_view kSelectionNotOffered =
     u"La conversion du texte sélectionné n'est pas encore offerte sur ce bureau : copiez le texte et utilisez "
     u"le menu KILL (ALT+K).";

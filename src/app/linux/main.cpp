@@ -29,6 +29,7 @@
 #include "window/x11/xcb_connection.h"
 #if defined(ZUMARO_WAYLAND_CLIPBOARD)
 #include "window/wayland/wayland_clipboard.h"
+#include "window/wayland/wayland_focused_program.h"
 #endif
 #include "zumaro_version.h"
 
@@ -191,7 +192,15 @@ int main(int argc, char** argv) {
   // Where the compositor offers it, the Wayland clipboard is followed whatever window has the
   // focus; the X11 one through XWayland only while an X11 window has it.
   if (std::unique_ptr<zumaro::wayland::WaylandClipboard> wayland = zumaro::wayland::WaylandClipboard::Connect(worker)) {
+    // The selection is converted in place where the compositor takes keys from a client (sway
+    // and other wlroots compositors, KWin); elsewhere the door says once that it is not offered.
+    std::unique_ptr<zumaro::wayland::WaylandFocusedProgram> focused;
+    zumaro::qt::Form1* told = nullptr;
+    focused = zumaro::wayland::WaylandFocusedProgram::Connect(
+        *wayland, [&told](std::u16string_view text) { told->door().tell(text); });
     zumaro::qt::Form1 form1(*wayland, store, worker);
+    told = &form1;
+    if (focused) form1.convertSelectionWith(*focused);
     wayland->onCompositorGone([&form1] { CompositorGone(form1); });
     return RunWindow(form1, store, claim, request);
   }
