@@ -28,12 +28,13 @@ ZUMARO_BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libg
 # Wayland compositors (sway, and KDE Plasma's KWin with XWayland) with their clipboard tools,
 # the desktop portal with its KDE back end on a bus of the tests' own, with KWin's fake input to
 # type keys, D-Bus in Python for a program holding a shortcut and for a fake portal of the
-# kind GNOME's is, the Windows cross compilers and Wine, and a
+# kind GNOME's is, GTK for Python as a native Wayland program whose selection is converted,
+# the Windows cross compilers and Wine, and a
 # 32-bit compiler with an emulator to run its programs, and the Unicode Character Database that
 # the table of mail-safe text is made from.
 ZUMARO_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format clang libclang-rt-14-dev
   xvfb jwm xdotool xclip wmctrl x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3-xlib parcellite
-  sway kwin-wayland xwayland wl-clipboard wtype mousepad lintian desktop-file-utils appstream
+  sway kwin-wayland xwayland wl-clipboard lintian desktop-file-utils appstream
   xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 plasma-wayland-protocols dbus-daemon libglib2.0-bin
-  python3-dbus python3-gi unicode-data
+  python3-dbus python3-gi gir1.2-gtk-3.0 unicode-data
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 fonts-wine g++-multilib qemu-user)
