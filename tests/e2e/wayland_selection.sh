@@ -19,7 +19,10 @@ if [ "$compositor" = kwin ]; then
   source "$here/private_bus.sh"
   start_private_bus || exit 1
   start_kwin_session --on-session-bus || exit 1
+  # KWin gives a new window the keys a while after GTK sees it active.
+  settle=1.5
 else
+  settle=0.3
   start_x11_session 1280x1024 || exit 1
   start_wayland_session || exit 1
 fi
@@ -46,7 +49,7 @@ open_field() {
   started_pids+=("$field_pid")
   await_output ready 10 cat "$work/field.ready" >/dev/null 2>&1
   # The selection is made once the field shows.
-  sleep 0.3
+  sleep "$settle"
 }
 field_text() { cat "$work/field" 2>/dev/null; }
 await_field() { await_output "$1" "$2" field_text; }

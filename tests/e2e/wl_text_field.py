@@ -35,11 +35,18 @@ def select():
 def focused(*_):
     with open(out + ".ready", "w", encoding="utf-8") as file:
         file.write("ready\n")
+    print("focus in", flush=True)
+    return False
+
+
+def unfocused(*_):
+    print("focus out", flush=True)
     return False
 
 
 buffer.connect("changed", save)
 view.connect("focus-in-event", focused)
+view.connect("focus-out-event", unfocused)
 window.connect("destroy", Gtk.main_quit)
 save()
 window.show_all()
