@@ -22,7 +22,7 @@ zumaro_add_architecture() {
 
 # What every build needs.
 ZUMARO_BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libgl-dev libxcb1-dev libxcb-keysyms1-dev
-  libxcb-xfixes0-dev libwayland-dev libxkbcommon-dev)
+  libxcb-xfixes0-dev libxcb-xtest0-dev libwayland-dev libxkbcommon-dev)
 # What the tests need besides: the test libraries, clang's fuzzer, a headless X server with a small window
 # manager, X tools to drive the window and to own the clipboard, a clipboard manager, headless
 # Wayland compositors (sway, and KDE Plasma's KWin with XWayland) with their clipboard tools,
@@ -33,7 +33,7 @@ ZUMARO_BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libg
 # 32-bit compiler with an emulator to run its programs, and the Unicode Character Database that
 # the table of mail-safe text is made from.
 ZUMARO_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format clang libclang-rt-14-dev
-  xvfb jwm xdotool xclip wmctrl x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3-xlib parcellite
+  xvfb jwm xdotool xclip mousepad xterm wmctrl x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3-xlib parcellite
   sway kwin-wayland xwayland wl-clipboard lintian desktop-file-utils appstream
   xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 plasma-wayland-protocols dbus-daemon libglib2.0-bin
   python3-dbus python3-gi gir1.2-gtk-3.0 unicode-data

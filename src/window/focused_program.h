@@ -26,7 +26,8 @@ class FocusedProgram {
   virtual void sendCopyKey() = 0;
   // Sends the paste key (Shift+Insert).
   virtual void sendPasteKey() = 0;
-  // Puts `text` alone where the paste key takes it from: the clipboard, and PRIMARY on X11.
+  // Puts `text` alone where the paste key takes it from: the clipboard, and on X11 PRIMARY too
+  // unless the focused program owns it (its selection would go with it).
   // `read` is called once from the event loop when a program has read it whole, never from
   // inside this call. Throws zumaro::Failure with a description for the user.
   virtual void offer(std::u16string_view text, std::function<void()> read) = 0;

@@ -73,9 +73,9 @@ std::uint32_t Keysym(std::string_view key) {
 
 }  // namespace
 
-ShortcutChoice ChooseShortcut(const std::optional<std::string>& setting) {
+ShortcutChoice ChooseShortcut(const std::optional<std::string>& setting, std::string_view byDefault) {
   ShortcutChoice choice{
-      .key = std::nullopt, .problem = ShortcutProblem::None, .text = setting.value_or(kDefaultShortcut)};
+      .key = std::nullopt, .problem = ShortcutProblem::None, .text = setting.value_or(std::string(byDefault))};
   std::string_view rest = Trimmed(choice.text);
   if (rest.empty()) return choice;
 
@@ -137,8 +137,17 @@ std::u16string ShortcutProblemText(ShortcutProblem problem, std::u16string_view 
       sentence.append(texts::kShortcutRefusedByPortal).append(reason).append(texts::kShortcutRefusedByPortalEnd);
       break;
   }
-  sentence +=
-      where == ShortcutSettingPlace::ConfFile ? texts::kShortcutSettingInFile : texts::kShortcutSettingInRegistry;
+  switch (where) {
+    case ShortcutSettingPlace::ConfFile:
+      sentence += texts::kShortcutSettingInFile;
+      break;
+    case ShortcutSettingPlace::Registry:
+      sentence += texts::kShortcutSettingInRegistry;
+      break;
+    case ShortcutSettingPlace::SelectionConfFile:
+      sentence += texts::kSelectionShortcutSettingInFile;
+      break;
+  }
   return sentence;
 }
 

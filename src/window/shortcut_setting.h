@@ -12,6 +12,10 @@ namespace zumaro {
 // shortcut off, absent means kDefaultShortcut.
 inline constexpr char kShortcutSetting[] = "SHORTCUT";
 inline constexpr char kDefaultShortcut[] = "Meta+Shift+K";
+// The key that converts the focused program's selection in place, beside it and read the same
+// way: "Meta+Ctrl+K" (Super+Ctrl+K) when absent, none when empty.
+inline constexpr char kSelectionShortcutSetting[] = "SELECTIONSHORTCUT";
+inline constexpr char kDefaultSelectionShortcut[] = "Meta+Ctrl+K";
 
 // The modifiers a shortcut holds, as the user names them; each platform says which of its own
 // modifiers each one is.
@@ -66,8 +70,9 @@ enum class ShortcutProblem {
 
 // Where the setting is kept, which the sentence about a problem with it names at its end.
 enum class ShortcutSettingPlace {
-  ConfFile,  // SHORTCUT under [ZUMARO] in PELMIRA.conf, on Linux
-  Registry,  // the value SHORTCUT of HKEY_CURRENT_USER\Software\PELMIRA\ZUMARO, on Windows
+  ConfFile,           // SHORTCUT under [ZUMARO] in PELMIRA.conf, on Linux
+  Registry,           // the value SHORTCUT of HKEY_CURRENT_USER\Software\PELMIRA\ZUMARO, on Windows
+  SelectionConfFile,  // SELECTIONSHORTCUT under [ZUMARO] in PELMIRA.conf, on Linux
 };
 
 struct ShortcutChoice {
@@ -84,7 +89,8 @@ struct ShortcutChoice {
 // Ctrl+Alt is refused: on Windows Ctrl+Alt is AltGr, and AZERTY and QWERTZ typists press
 // Ctrl+Alt+E for € on any system out of that habit; a shortcut there would take their letters
 // away.
-ShortcutChoice ChooseShortcut(const std::optional<std::string>& setting);
+// An absent setting means `byDefault`.
+ShortcutChoice ChooseShortcut(const std::optional<std::string>& setting, std::string_view byDefault = kDefaultShortcut);
 
 // The sentence the user reads about a problem with the shortcut `name` (the setting as written),
 // ended by where the setting is kept; `reason` is the system's or the portal's words for a

@@ -54,6 +54,11 @@ inline constexpr std::u16string_view kClipboardTooLarge = u"son contenu est trop
 // Why it could not be put back follows.
 inline constexpr std::u16string_view kClipboardNotGivenBack = u"Le presse-papiers n'a pas pu être remis comme avant : ";
 inline constexpr std::u16string_view kFormatsNotWritable = u"ce presse-papiers ne peut pas reprendre tous ses formats.";
+inline constexpr std::u16string_view kSelectionTooLarge =
+    u"Le texte sélectionné est trop grand pour être remplacé sur place : copiez-le et utilisez le menu KILL (ALT+K).";
+inline constexpr std::u16string_view kSelectionNotTaken =
+    u"Le serveur X n'a pas laissé Zumaro offrir le texte converti : rien n'a été remplacé.";
+inline constexpr std::u16string_view kClipboardNotTaken = u"le serveur X ne l'a pas rendu à Zumaro.";
 inline constexpr std::u16string_view kKeysNotSent =
     u"Le compositeur Wayland n'a pas pris les touches de Zumaro (Ctrl+Inser, Maj+Inser) : rien n'a été remplacé.";
 inline constexpr std::u16string_view kSelectionNotOffered =
@@ -85,6 +90,9 @@ inline constexpr std::u16string_view kShortcutSettingInFile =
 inline constexpr std::u16string_view kShortcutSettingInRegistry =
     u" La valeur SHORTCUT de HKEY_CURRENT_USER\\Software\\PELMIRA\\ZUMARO choisit une autre touche, par exemple "
     u"Meta+Shift+K ; vide, il n'y a pas de raccourci.";
+inline constexpr std::u16string_view kSelectionShortcutSettingInFile =
+    u" SELECTIONSHORTCUT sous [ZUMARO] dans PELMIRA.conf choisit la touche qui convertit le texte sélectionné, par "
+    u"exemple Meta+Ctrl+F12 ; vide, il n'y a pas de raccourci.";
 // A later start of Zumaro finds the first one through a file of the user's runtime folder.
 inline constexpr std::u16string_view kInstanceUnreachableStart = u"Zumaro ne peut pas créer ";
 inline constexpr std::u16string_view kInstanceUnreachableEnd =

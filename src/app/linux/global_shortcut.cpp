@@ -9,6 +9,7 @@
 #include "window/portal/portal_global_shortcut.h"
 #include "window/qt/qt_text.h"
 #include "window/shortcut_setting.h"
+#include "window/texts.h"
 #include "window/utf8_text.h"
 
 namespace zumaro::app {
@@ -16,10 +17,11 @@ namespace {
 
 Request Kill() { return Request(RequestKind::Kill); }
 
-void Tell(RequestDoor& door, ShortcutProblem problem, const std::string& key, std::u16string_view reason = {}) {
+void Tell(RequestDoor& door, ShortcutProblem problem, const std::string& key, std::u16string_view reason = {},
+          ShortcutSettingPlace where = ShortcutSettingPlace::ConfFile) {
   if (problem == ShortcutProblem::None) return;
   // PELMIRA.conf is read as UTF-8; a byte that is not is named as it is.
-  door.tell(ShortcutProblemText(problem, FromUtf8KeepingBytes(key), ShortcutSettingPlace::ConfFile, reason));
+  door.tell(ShortcutProblemText(problem, FromUtf8KeepingBytes(key), where, reason));
 }
 
 // Where the desktop offers no portal for global shortcuts, its own settings bind a key to
@@ -71,6 +73,28 @@ std::unique_ptr<x11::X11GlobalShortcut> TakeGlobalShortcut(SettingsStore& store,
   if (grab.shortcut == nullptr) {
     std::fprintf(stderr, "zumaro: the shortcut %s is not available\n", choice.text.c_str());
     Tell(door, grab.problem, choice.text);
+  }
+  return std::move(grab.shortcut);
+}
+
+std::unique_ptr<x11::X11GlobalShortcut> TakeSelectionShortcut(SettingsStore& store, RequestDoor& door, bool offered) {
+  const std::optional<std::string> setting = store.read(kSelectionShortcutSetting);
+  if (!offered) {
+    if (setting && !setting->empty()) door.tell(texts::kSelectionNotOffered);
+    return nullptr;
+  }
+  const ShortcutChoice choice = ChooseShortcut(setting, kDefaultSelectionShortcut);
+  constexpr ShortcutSettingPlace kWhere = ShortcutSettingPlace::SelectionConfFile;
+  if (!choice.key) {
+    Tell(door, choice.problem, choice.text, {}, kWhere);
+    return nullptr;
+  }
+  x11::X11GlobalShortcut::Grab grab = x11::X11GlobalShortcut::Take(
+      *choice.key, [&door] { door.request(Request(RequestKind::KillSelection)); },
+      [&door, text = choice.text](ShortcutProblem problem) { Tell(door, problem, text, {}, kWhere); });
+  if (grab.shortcut == nullptr) {
+    std::fprintf(stderr, "zumaro: the shortcut %s is not available\n", choice.text.c_str());
+    Tell(door, grab.problem, choice.text, {}, kWhere);
   }
   return std::move(grab.shortcut);
 }

@@ -16,4 +16,10 @@ namespace zumaro::app {
 // belongs to `owner`.
 std::unique_ptr<x11::X11GlobalShortcut> TakeGlobalShortcut(SettingsStore& store, RequestDoor& door, QObject& owner);
 
+// The key that converts the focused program's selection in place, as the SELECTIONSHORTCUT
+// setting asks, grabbed on X11 as the other is; each press asks `door` for KillSelection. Where
+// in-place conversion is not offered (`offered` false: a Wayland session), a user who chose a key
+// in the setting is told so once.
+std::unique_ptr<x11::X11GlobalShortcut> TakeSelectionShortcut(SettingsStore& store, RequestDoor& door, bool offered);
+
 }  // namespace zumaro::app

@@ -46,8 +46,7 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
 
   // Where the global shortcut and the later starts' requests come in, and problems are told.
   RequestDoor& door() { return events_.door(); }
-  // The conversion of the focused program's selection in place, where the platform offers it;
-  // `program` outlives the window.
+  // Where the platform offers it: the focused program's selection is converted in place.
   void convertSelectionWith(FocusedProgram& program) { events_.convertSelectionWith(program, selectionScheduler_); }
 
  protected:
@@ -75,7 +74,6 @@ class Form1 : public QMainWindow, public Form, public FormFrame {
   // The outer rectangle asked for before the window manager framed the window.
   std::optional<PixelRect> pendingOuter_;
   QtScheduler scheduler_;
-  // The selection's conversion waits on its own: the cycle's retries do not replace its steps.
   QtScheduler selectionScheduler_;
   Form1Events events_;
 };

@@ -78,6 +78,37 @@ void QtClipboard::write(std::u16string_view text, PreparedText& prepared, const 
   writtenText_.remember(text);
 }
 
+void QtClipboard::writeFormats(const std::vector<FormatBytes>& formats) {
+  auto* data = new QMimeData;
+  std::vector<std::string_view> names;
+  for (const FormatBytes& format : formats) {
+    names.push_back(format.name);
+    if (CarriesPlainText(format.name)) continue;
+    data->setData(QString::fromStdString(format.name), QByteArray(format.bytes.data(), qsizetype(format.bytes.size())));
+  }
+  std::optional<std::u16string> text;
+  if (const TextFormat* found = FindTextFormat(names)) {
+    for (const FormatBytes& format : formats) {
+      if (format.name != found->name) continue;
+      text = found->encoding == TextEncoding::Utf8 ? FromUtf8KeepingBytes(format.bytes)
+                                                   : std::u16string(format.bytes.begin(), format.bytes.end());
+      // Latin-1 bytes are the characters' codes.
+      if (found->encoding == TextEncoding::Latin1) {
+        for (std::size_t i = 0; i < text->size(); ++i) (*text)[i] = static_cast<unsigned char>(format.bytes[i]);
+      }
+      data->setData(kPlainText, QByteArray::fromStdString(ToUtf8KeepingBytes(*text)));
+      break;
+    }
+  }
+  SystemClipboard().setMimeData(data, QClipboard::Clipboard);
+  written_ = data;
+  if (text) {
+    writtenText_.remember(*text);
+  } else {
+    writtenText_.forget();
+  }
+}
+
 void QtClipboard::keep(const std::vector<std::string>& names, std::size_t mostBytes,
                        std::function<void(KeptFormats)> done) {
   KeptFormats kept;

@@ -28,6 +28,9 @@ class QtClipboard : public ClipboardAdapter {
   std::optional<bool> holds(std::u16string_view text) override;
   void keep(const std::vector<std::string>& names, std::size_t mostBytes,
             std::function<void(KeptFormats)> done) override;
+  // The text, from the first text format there is, is offered under every text name as the
+  // program's own text is; the other formats under their own names.
+  void writeFormats(const std::vector<FormatBytes>& formats) override;
 
  private:
   // What the program put on the clipboard last, to know it again there.

@@ -6,6 +6,9 @@
 #include <QGuiApplication>
 #include <utility>
 
+#include "window/failure.h"
+#include "window/texts.h"
+
 namespace zumaro::x11 {
 
 std::unique_ptr<X11Clipboard> X11Clipboard::Connect(Worker& worker) {
@@ -60,6 +63,12 @@ void X11Clipboard::write(std::u16string_view text, PreparedText& prepared, const
   own_.write(text, prepared, beside);
   // Counted at once, with its owner: the write is then never told of as another program's copy.
   selection_->changesNow();
+}
+
+void X11Clipboard::writeFormats(const std::vector<FormatBytes>& formats) {
+  own_.writeFormats(formats);
+  selection_->changesNow();
+  if (!ownsClipboard()) throw Failure(std::u16string(texts::kClipboardNotTaken));
 }
 
 std::optional<bool> X11Clipboard::holds(std::u16string_view text) {

@@ -36,6 +36,8 @@ class X11Clipboard : public ClipboardAdapter {
   std::optional<bool> holds(std::u16string_view text) override;
   void keep(const std::vector<std::string>& names, std::size_t mostBytes,
             std::function<void(KeptFormats)> done) override;
+  // Through Qt, which then serves them; throws when the server did not give Qt the clipboard.
+  void writeFormats(const std::vector<FormatBytes>& formats) override;
 
  private:
   // The ids the server gives the windows of Qt's own connection.

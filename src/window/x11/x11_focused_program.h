@@ -1,0 +1,81 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <QSocketNotifier>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "window/focused_program.h"
+#include "window/x11/xcb_connection.h"
+
+namespace zumaro::x11 {
+
+// The focused program of an X11 display, on a connection of its own: its PRIMARY read when one
+// of its windows owns it, keys sent through XTest by keysym (the key codes looked up in the
+// keyboard mapping of the moment, so that they are the same keys on AZERTY, QWERTZ and QWERTY),
+// and the converted text served on CLIPBOARD and PRIMARY from a window of its own, which tells
+// when a program has read it.
+class X11FocusedProgram : public FocusedProgram {
+ public:
+  // Null without an X11 display or without XTest. `tell` shows a text without taking the focus.
+  static std::unique_ptr<X11FocusedProgram> Connect(std::function<void(std::u16string_view)> tell);
+  ~X11FocusedProgram() override;
+  X11FocusedProgram(const X11FocusedProgram&) = delete;
+  X11FocusedProgram& operator=(const X11FocusedProgram&) = delete;
+
+  std::optional<std::u16string> ownSelection() override;
+  bool keysHeld() override;
+  void releaseHeldKeys() override;
+  void sendCopyKey() override;
+  void sendPasteKey() override;
+  void offer(std::u16string_view text, std::function<void()> read) override;
+  void withdraw() override;
+  void tell(std::u16string_view text) override { tell_(text); }
+
+  // How long the focused program has to hand over its PRIMARY: read while the keys wait.
+  static constexpr int kMostPrimaryWaitMs = 300;
+
+ private:
+  struct Atoms {
+    xcb_atom_t clipboard, targets, timestamp, utf8String, text, textPlainUtf8, textPlain, incr, property, activeWindow;
+  };
+
+  X11FocusedProgram(XcbConnection connection, xcb_window_t root, xcb_window_t window, const Atoms& atoms,
+                    std::function<void(std::u16string_view)> tell);
+  // The window whose program has the keyboard: the window manager's word, else the server's.
+  xcb_window_t focusedWindow();
+  bool sameProgram(xcb_window_t a, xcb_window_t b) const;
+  // A time the server gives, for the selections taken.
+  xcb_timestamp_t serverTime();
+  // Waits, at most until `deadline` (ms of a steady clock), for an event of this window that
+  // `wanted` accepts; others of its events are dispatched meanwhile.
+  std::unique_ptr<xcb_generic_event_t, void (*)(void*)> waitFor(
+      std::int64_t deadline, const std::function<bool(xcb_generic_event_t&)>& wanted);
+  void sendKeys(std::uint32_t modifierKeysym, std::uint32_t keysym);
+  void dispatch();
+  void take(xcb_generic_event_t& event);
+  void serve(const xcb_selection_request_event_t& request);
+
+  XcbConnection connection_;
+  xcb_window_t root_;
+  xcb_window_t window_;
+  Atoms atoms_;
+  std::uint32_t idMask_;
+  std::function<void(std::u16string_view)> tell_;
+  QSocketNotifier notifier_;
+
+  // What is offered, as UTF-8 and as Latin-1, and since when.
+  std::string offeredUtf8_;
+  std::string offeredLatin1_;
+  xcb_timestamp_t offeredAt_ = XCB_CURRENT_TIME;
+  bool offering_ = false;
+  // The window focused when the text was offered, whose program the paste key reaches.
+  xcb_window_t pastedInto_ = XCB_WINDOW_NONE;
+  std::function<void()> read_;
+};
+
+}  // namespace zumaro::x11
