@@ -176,6 +176,8 @@ TEST_F(PipeTransfersTest, SendsALargeTextWholeToASlowReader) {
 
 TEST_F(PipeTransfersTest, ASendThePipeTakesAtOnceIsWholeOnceItsEndIsClosed) {
   Pipe pipe;
+  // Not waiting on a pipe still open: the test fails then, and does not hang.
+  ASSERT_EQ(fcntl(pipe.read.get(), F_SETFL, O_NONBLOCK), 0);
   bool endSeen = false;
   transfers_.send(std::move(pipe.write), std::make_shared<const std::string>("Élève"), [&] {
     // Told with the pipe closed: the reader finds the end after the text.
