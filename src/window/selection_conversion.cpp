@@ -164,12 +164,21 @@ void SelectionConversion::paste() {
 
 void SelectionConversion::giveBack(std::optional<std::u16string> told) {
   program_.withdraw();
+  told_ = std::move(told);
+  attempts_ = 0;
+  writeBack();
+}
+
+void SelectionConversion::writeBack() {
   try {
     clipboard_.writeFormats(saved_);
+  } catch (const ClipboardBusy&) {
+    if (retry(&SelectionConversion::writeBack)) return;
+    told_ = std::u16string(texts::kClipboardNotGivenBack) + std::u16string(texts::kClipboardBusy);
   } catch (const Failure& failure) {
-    told = std::u16string(texts::kClipboardNotGivenBack) + failure.description();
+    told_ = std::u16string(texts::kClipboardNotGivenBack) + failure.description();
   }
-  end(std::move(told));
+  end(std::exchange(told_, std::nullopt));
 }
 
 bool SelectionConversion::retry(void (SelectionConversion::*step)()) {

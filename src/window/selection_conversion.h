@@ -43,7 +43,7 @@ class SelectionConversion {
   static constexpr int kPollMs = 20;
   static constexpr int kMostKeyWaitMs = 1000;
   static constexpr int kMostCopyWaitMs = 1000;
-  static constexpr int kMostPasteWaitMs = 2000;
+  static constexpr int kMostPasteWaitMs = 4000;
   // Tries of a clipboard another program holds, or that changes while it is being kept.
   static constexpr int kClipboardAttempts = 5;
   static constexpr int kClipboardRetryMs = 100;
@@ -63,6 +63,8 @@ class SelectionConversion {
   void paste();
   // Gives the saved formats back, then ends, telling `told`.
   void giveBack(std::optional<std::u16string> told = std::nullopt);
+  // A clipboard another program holds is tried again in a moment, so many times.
+  void writeBack();
   // A busy or changing clipboard is tried again in a moment, so many times; false when over.
   bool retry(void (SelectionConversion::*step)());
   void end(std::optional<std::u16string> told = std::nullopt);
@@ -88,6 +90,8 @@ class SelectionConversion {
   // The clipboard as it was, given back once the copy or the offer has changed it.
   std::vector<FormatBytes> saved_;
   std::u16string folded_;
+  // What the user is told once the clipboard is given back.
+  std::optional<std::u16string> told_;
 };
 
 }  // namespace zumaro

@@ -104,6 +104,10 @@ class FakeClipboard : public ClipboardAdapter {
   // The text comes back from its format, every other format beside it.
   void writeFormats(const std::vector<FormatBytes>& all) override {
     if (failWrites) throw Failure(u"Presse-papiers verrouillé");
+    if (busyWrites > 0) {
+      --busyWrites;
+      throw ClipboardBusy(u"Accès refusé.");
+    }
     content.reset();
     formats.clear();
     secret = false;
@@ -293,6 +297,8 @@ class FakeFocusedProgram : public FocusedProgram {
   void withdraw() override { read_ = nullptr; }
   void tell(std::u16string_view text) override { told.emplace_back(text); }
 
+  // Runs as the program reads the offer, before the conversion hears of it.
+  std::function<void()> readHook;
   bool waitingForRead() const { return read_ != nullptr; }
   // The program reads what the paste key gives it and puts it in place of its selection.
   void readOffer() {
@@ -301,6 +307,7 @@ class FakeFocusedProgram : public FocusedProgram {
       document.replace(at, selected.size(), *clipboard_->content);
       selected.clear();
     }
+    if (readHook) readHook();
     if (const std::function<void()> read = std::exchange(read_, nullptr)) read();
   }
 

@@ -126,6 +126,42 @@ TEST_F(SelectionConversionTest, ReplacesTheSelectionAndGivesTheClipboardBackAsIt
   }
 }
 
+// A clipboard another program holds for a moment when it is given back is tried again; one that
+// stays held, or refuses, is told.
+TEST_F(SelectionConversionTest, AClipboardBusyWhenGivenBackIsTriedAgain) {
+  struct Case {
+    const char* name;
+    int busyWrites;
+    bool failWrites;
+    std::optional<std::u16string> content;
+    std::size_t told;
+  };
+  const Case cases[] = {
+      {"busy a moment", 2, false, u"avant", 0},
+      {"busy for good", 1000, false, u"ete", 1},
+      {"refused", 0, true, u"ete", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    copy(u"avant");
+    tick();
+    program = FakeFocusedProgram(clipboard);
+    select(u"Un été", u"été");
+    program.readHook = [&] {
+      clipboard.busyWrites = c.busyWrites;
+      clipboard.failWrites = c.failWrites;
+    };
+
+    killSelection();
+
+    EXPECT_EQ(program.document, u"Un ete");
+    EXPECT_EQ(clipboard.content, c.content);
+    EXPECT_EQ(program.told.size(), c.told);
+    clipboard.busyWrites = 0;
+    clipboard.failWrites = false;
+  }
+}
+
 // A program that never reads what it is offered does not keep the user's clipboard away.
 TEST_F(SelectionConversionTest, GivesTheClipboardBackWhenTheProgramNeverReads) {
   copy(u"à garder", {{"text/html", "<i>à garder</i>"}});
@@ -370,6 +406,18 @@ TEST_F(SelectionConversionTest, TheDoorTakesOneJobAtATime) {
   EXPECT_EQ(program.keys, (std::vector<std::string>{"copy", "paste"}));
   EXPECT_EQ(form.Tag, u"");
   EXPECT_EQ(clipboard.content, std::nullopt);
+}
+
+// While one of the tool's boxes is open, the box has the focus: nothing is copied or pasted there.
+TEST_F(SelectionConversionTest, IsIgnoredWhileABoxIsOpen) {
+  select(u"Un été", u"été");
+  form.whileBoxIsOpen = [&] { events.door().request(Request(RequestKind::KillSelection)); };
+
+  events.mnuABOUT_Click();
+  settle();
+
+  EXPECT_TRUE(program.keys.empty());
+  EXPECT_EQ(program.document, u"Un été");
 }
 
 TEST(SelectionConversionDoorTest, WithoutOneTheUserIsToldOnceThatItIsNotOffered) {

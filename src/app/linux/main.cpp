@@ -231,5 +231,6 @@ int main(int argc, char** argv) {
     focused = zumaro::x11::X11FocusedProgram::Connect(TellByThePointer);
   }
   zumaro::qt::Form1 form1(*clipboard, store, worker);
+  if (focused != nullptr) focused->keepTimeWith(static_cast<xcb_window_t>(form1.winId()));
   return RunWindow(form1, store, claim, request, focused.get());
 }

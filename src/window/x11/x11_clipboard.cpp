@@ -68,7 +68,9 @@ void X11Clipboard::write(std::u16string_view text, PreparedText& prepared, const
 void X11Clipboard::writeFormats(const std::vector<FormatBytes>& formats) {
   own_.writeFormats(formats);
   selection_->changesNow();
-  if (!ownsClipboard()) throw Failure(std::u16string(texts::kClipboardNotTaken));
+  // The server ignores a claim dated before the last one, and Qt dates its claims by the last
+  // event it has read: once it has read more, the same claim is made again.
+  if (!ownsClipboard()) throw ClipboardBusy(std::u16string(texts::kClipboardNotTaken));
 }
 
 std::optional<bool> X11Clipboard::holds(std::u16string_view text) {

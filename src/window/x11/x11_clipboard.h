@@ -36,7 +36,8 @@ class X11Clipboard : public ClipboardAdapter {
   std::optional<bool> holds(std::u16string_view text) override;
   void keep(const std::vector<std::string>& names, std::size_t mostBytes,
             std::function<void(KeptFormats)> done) override;
-  // Through Qt, which then serves them; throws when the server did not give Qt the clipboard.
+  // Through Qt, which then serves them; throws ClipboardBusy when the server did not give Qt the
+  // clipboard.
   void writeFormats(const std::vector<FormatBytes>& formats) override;
 
  private:

@@ -89,6 +89,7 @@ X11FocusedProgram::X11FocusedProgram(XcbConnection connection, xcb_window_t root
     : connection_(std::move(connection)),
       root_(root),
       window_(window),
+      timeWindow_(window),
       atoms_(atoms),
       idMask_(xcb_get_setup(connection_.get())->resource_id_mask),
       tell_(std::move(tell)),
@@ -116,14 +117,21 @@ bool X11FocusedProgram::sameProgram(xcb_window_t a, xcb_window_t b) const {
   return (a & ~idMask_) == (b & ~idMask_);
 }
 
+void X11FocusedProgram::keepTimeWith(xcb_window_t qtWindow) {
+  const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_change_window_attributes(connection_.get(), qtWindow, XCB_CW_EVENT_MASK, &events);
+  xcb_flush(connection_.get());
+  timeWindow_ = qtWindow;
+}
+
 xcb_timestamp_t X11FocusedProgram::serverTime() {
   // A property appended with nothing: the server tells the time of the change.
-  xcb_change_property(connection_.get(), XCB_PROP_MODE_APPEND, window_, atoms_.property, XCB_ATOM_STRING, 8, 0,
+  xcb_change_property(connection_.get(), XCB_PROP_MODE_APPEND, timeWindow_, atoms_.property, XCB_ATOM_STRING, 8, 0,
                       nullptr);
   xcb_flush(connection_.get());
   const auto event = waitFor(NowMs() + kMostPrimaryWaitMs, [this](xcb_generic_event_t& e) {
     return (e.response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
-           reinterpret_cast<xcb_property_notify_event_t&>(e).window == window_;
+           reinterpret_cast<xcb_property_notify_event_t&>(e).window == timeWindow_;
   });
   return event ? reinterpret_cast<xcb_property_notify_event_t*>(event.get())->time : XCB_CURRENT_TIME;
 }

@@ -36,6 +36,11 @@ class X11FocusedProgram : public FocusedProgram {
   void withdraw() override;
   void tell(std::u16string_view text) override { tell_(text); }
 
+  // A window of the program's own Qt connection. The selections are taken at a time read from a
+  // change of its properties, which Qt hears of too: Qt's own later claim (the clipboard given
+  // back) then comes with a time no earlier, which the server would otherwise ignore.
+  void keepTimeWith(xcb_window_t qtWindow);
+
   // How long the focused program has to hand over its PRIMARY: read while the keys wait.
   static constexpr int kMostPrimaryWaitMs = 300;
 
@@ -63,6 +68,8 @@ class X11FocusedProgram : public FocusedProgram {
   XcbConnection connection_;
   xcb_window_t root_;
   xcb_window_t window_;
+  // Where the server time is read; this connection's own window until keepTimeWith().
+  xcb_window_t timeWindow_;
   Atoms atoms_;
   std::uint32_t idMask_;
   std::function<void(std::u16string_view)> tell_;
