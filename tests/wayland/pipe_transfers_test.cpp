@@ -150,8 +150,10 @@ TEST_F(PipeTransfersTest, AReadThePollerCannotWatchFailsAsUnreadable) {
 TEST_F(PipeTransfersTest, SendsALargeTextWholeToASlowReader) {
   const auto text = std::make_shared<const std::string>(std::string(3'000'000, 'z') + "end");
   Pipe pipe;
-  transfers_.send(std::move(pipe.write), text);
+  int whole = 0;
+  transfers_.send(std::move(pipe.write), text, [&whole] { ++whole; });
   EXPECT_EQ(transfers_.sending(), 1u);  // a pipe takes far less at once
+  EXPECT_EQ(whole, 0);
   Pipe reader;
   transfers_.receive(std::move(reader.read), 1 << 30);
   std::thread forward([&] {
@@ -169,14 +171,30 @@ TEST_F(PipeTransfersTest, SendsALargeTextWholeToASlowReader) {
   EXPECT_EQ(outcome->bytes.size(), text->size());
   EXPECT_EQ(outcome->bytes, *text);
   EXPECT_EQ(transfers_.sending(), 0u);
+  EXPECT_EQ(whole, 1);
+}
+
+TEST_F(PipeTransfersTest, ASendThePipeTakesAtOnceIsWholeOnceItsEndIsClosed) {
+  Pipe pipe;
+  // Not waiting on a pipe still open: the test fails then, and does not hang.
+  ASSERT_EQ(fcntl(pipe.read.get(), F_SETFL, O_NONBLOCK), 0);
+  bool endSeen = false;
+  transfers_.send(std::move(pipe.write), std::make_shared<const std::string>("Élève"), [&] {
+    // Told with the pipe closed: the reader finds the end after the text.
+    char bytes[16];
+    endSeen = read(pipe.read.get(), bytes, sizeof(bytes)) == 7 && read(pipe.read.get(), bytes, sizeof(bytes)) == 0;
+  });
+  EXPECT_TRUE(endSeen);
+  EXPECT_EQ(transfers_.sending(), 0u);
 }
 
 TEST_F(PipeTransfersTest, ReadersThatLeaveOrNeverReadAreGivenUpAndTheProgramGoesOn) {
   const auto text = std::make_shared<const std::string>(std::string(1'000'000, 'q'));
   Pipe leaving;
   Pipe idle;
-  transfers_.send(std::move(leaving.write), text);
-  transfers_.send(std::move(idle.write), text);
+  int whole = 0;
+  transfers_.send(std::move(leaving.write), text, [&whole] { ++whole; });
+  transfers_.send(std::move(idle.write), text, [&whole] { ++whole; });
   ASSERT_EQ(transfers_.sending(), 2u);
   leaving.read.reset();  // writing to it now fails instead of ending the program
   const auto end = std::chrono::steady_clock::now() + kSilence * 10;
@@ -185,6 +203,7 @@ TEST_F(PipeTransfersTest, ReadersThatLeaveOrNeverReadAreGivenUpAndTheProgramGoes
     if (poll(&ready, 1, 10) > 0) transfers_.advance();
   }
   EXPECT_EQ(transfers_.sending(), 0u);
+  EXPECT_EQ(whole, 0) << "a text given up is never told as sent whole";
   // The idle reader's end was closed: it sees the end of what it got.
   std::string got(70'000, '\0');
   ssize_t count;

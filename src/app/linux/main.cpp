@@ -32,6 +32,7 @@
 #include "window/x11/xcb_connection.h"
 #if defined(ZUMARO_WAYLAND_CLIPBOARD)
 #include "window/wayland/wayland_clipboard.h"
+#include "window/wayland/wayland_focused_program.h"
 #endif
 #include "zumaro_version.h"
 
@@ -49,7 +50,8 @@ constexpr char kAbout[] =
     "portal offers global shortcuts (KDE Plasma); SHORTCUT under [ZUMARO] in ~/.config/PELMIRA.conf\n"
     "chooses another key, such as Meta+Shift+F12; empty turns it off.\n"
     "On X11, Super+Ctrl+K converts the text selected in the focused program in place and leaves\n"
-    "the clipboard as it was (SELECTIONSHORTCUT chooses that key).\n"
+    "the clipboard as it was (SELECTIONSHORTCUT chooses that key); on sway and KDE Plasma, bind\n"
+    "'zumaro --kill-selection' to a key in the desktop's settings.\n"
     "\n"
     "One zumaro runs on a display: starting it again brings its window to the front.\n"
     "\n"
@@ -98,6 +100,12 @@ void CompositorGone(zumaro::qt::Form1& form1) {
   });
 }
 
+// What the conversion of a selection in place tells: a tip by the pointer takes no focus from the
+// program the text is in.
+void TellByThePointer(std::u16string_view text) {
+  QToolTip::showText(QCursor::pos(), zumaro::qt::ToQString(text), nullptr, {}, 8000);
+}
+
 // Says on standard error what in the command line is wrong. Returns the exit status.
 int Refuse(const zumaro::CommandLine& line, const char* argument) {
   using Fault = zumaro::CommandLine::Fault;
@@ -134,9 +142,11 @@ int RunAlone(zumaro::StartCommand command, const std::string& value) {
 }
 
 // Shows the window and runs it until it closes: the later starts' requests and the shortcut
-// come in through its door, as its own menu's command does.
+// come in through its door, as its own menu's command does. The selection's shortcut is grabbed
+// on X11 only: on Wayland the desktop binds `zumaro --kill-selection` to a key.
 int RunWindow(zumaro::qt::Form1& form1, zumaro::SettingsStore& store, zumaro::app::Claim& claim,
-              const zumaro::Request& request, zumaro::FocusedProgram* focused = nullptr) {
+              const zumaro::Request& request, zumaro::FocusedProgram* focused = nullptr,
+              bool selectionShortcutOnX11 = true) {
   zumaro::RequestDoor& door = form1.door();
   if (claim.server != nullptr) {
     zumaro::app::ServeLaterStarts(*claim.server, [&door](const zumaro::Request& asked) { door.request(asked); });
@@ -144,7 +154,7 @@ int RunWindow(zumaro::qt::Form1& form1, zumaro::SettingsStore& store, zumaro::ap
   const std::unique_ptr<zumaro::x11::X11GlobalShortcut> shortcut = zumaro::app::TakeGlobalShortcut(store, door, form1);
   if (focused != nullptr) form1.convertSelectionWith(*focused);
   const std::unique_ptr<zumaro::x11::X11GlobalShortcut> selectionShortcut =
-      zumaro::app::TakeSelectionShortcut(store, door, focused != nullptr);
+      selectionShortcutOnX11 ? zumaro::app::TakeSelectionShortcut(store, door, focused != nullptr) : nullptr;
   form1.show();
   if (claim.outcome == zumaro::app::Claim::Outcome::Alone) {
     std::u16string prompt(zumaro::texts::kInstanceUnreachableStart);
@@ -201,9 +211,14 @@ int main(int argc, char** argv) {
   // Where the compositor offers it, the Wayland clipboard is followed whatever window has the
   // focus; the X11 one through XWayland only while an X11 window has it.
   if (std::unique_ptr<zumaro::wayland::WaylandClipboard> wayland = zumaro::wayland::WaylandClipboard::Connect(worker)) {
+    // The selection is converted in place where the compositor takes keys from a client (sway
+    // and other wlroots compositors, KWin); elsewhere the door says once that it is not offered.
+    // Made before the window, whose conversion uses it until the end.
+    const std::unique_ptr<zumaro::wayland::WaylandFocusedProgram> focused =
+        zumaro::wayland::WaylandFocusedProgram::Connect(*wayland, TellByThePointer);
     zumaro::qt::Form1 form1(*wayland, store, worker);
     wayland->onCompositorGone([&form1] { CompositorGone(form1); });
-    return RunWindow(form1, store, claim, request);
+    return RunWindow(form1, store, claim, request, focused.get(), false);
   }
 #endif
   // On X11 what other programs copy is read on connections of the clipboard's own, without
@@ -215,10 +230,7 @@ int main(int argc, char** argv) {
   // Made before the window, whose conversion uses it until the end.
   std::unique_ptr<zumaro::x11::X11FocusedProgram> focused;
   if (QGuiApplication::platformName() == "xcb") {
-    focused = zumaro::x11::X11FocusedProgram::Connect([](std::u16string_view text) {
-      // A tip by the pointer takes no focus from the program the text is in.
-      QToolTip::showText(QCursor::pos(), zumaro::qt::ToQString(text), nullptr, {}, 8000);
-    });
+    focused = zumaro::x11::X11FocusedProgram::Connect(TellByThePointer);
   }
   zumaro::qt::Form1 form1(*clipboard, store, worker);
   if (focused != nullptr) focused->keepTimeWith(static_cast<xcb_window_t>(form1.winId()));

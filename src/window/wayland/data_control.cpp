@@ -100,6 +100,8 @@ class DataControlOf final : public DataControl {
     return true;
   }
 
+  void clear() override { P::SetSelection(device_.get(), nullptr); }
+
  private:
   using Source = Owned<typename P::Source, P::DestroySource>;
   struct LiveSource {

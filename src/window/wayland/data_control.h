@@ -62,6 +62,8 @@ class DataControl {
   // `mimeTypes`; false when the source cannot be made. A source replaced goes on serving the
   // pastes asked of it before, until the compositor cancels it.
   virtual bool offer(std::uint64_t source, const std::vector<std::string>& mimeTypes) = 0;
+  // Leaves the clipboard empty.
+  virtual void clear() = 0;
 };
 
 }  // namespace zumaro::wayland

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 #include "window/failure.h"
 #include "window/texts.h"
@@ -65,12 +66,16 @@ void PipeTransfers::cancelReceive() {
   received_ = std::string();
 }
 
-void PipeTransfers::send(UniqueFd fd, std::shared_ptr<const std::string> bytes) {
+void PipeTransfers::send(UniqueFd fd, std::shared_ptr<const std::string> bytes, std::function<void()> whole) {
   // Past the most readers, or on a descriptor that would block the window, nothing is sent; a
   // send that ends here closes its descriptor as it goes.
   if (sends_.size() >= kMostSends || !MakeNonBlocking(fd.get())) return;
-  Send send{std::move(fd), std::move(bytes), 0, Clock::now() + silence_};
-  if (!write(send) || !Watch(poller_.get(), send.fd.get(), EPOLLOUT)) return;
+  Send send{std::move(fd), std::move(bytes), 0, Clock::now() + silence_, std::move(whole)};
+  if (!write(send)) {
+    tellWhole(send);
+    return;
+  }
+  if (!Watch(poller_.get(), send.fd.get(), EPOLLOUT)) return;
   sends_.push_back(std::move(send));
   armTimer();
 }
@@ -80,7 +85,13 @@ std::optional<PipeTransfers::Received> PipeTransfers::advance() {
   while (::read(timer_.get(), &expirations, sizeof(expirations)) > 0) {
   }
   // A send that is over closes its descriptor as it goes.
-  std::erase_if(sends_, [this](Send& send) { return !write(send); });
+  std::vector<std::function<void()>> whole;
+  std::erase_if(sends_, [this, &whole](Send& send) {
+    if (write(send)) return false;
+    if (send.whole && send.written == send.bytes->size()) whole.push_back(std::move(send.whole));
+    return true;
+  });
+  for (const std::function<void()>& told : whole) told();
   std::optional<Received> outcome = read();
   armTimer();
   return outcome;
@@ -139,6 +150,12 @@ bool PipeTransfers::write(Send& send) {
   const Clock::time_point now = Clock::now();
   if (moved) send.deadline = now + silence_;
   return now < send.deadline;
+}
+
+void PipeTransfers::tellWhole(Send& send) {
+  // Closed first: the reader has the whole text once its end of the pipe ends.
+  send.fd.reset();
+  if (send.whole && send.written == send.bytes->size()) std::exchange(send.whole, nullptr)();
 }
 
 void PipeTransfers::armTimer() {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,8 +43,9 @@ class PipeTransfers {
   void receive(UniqueFd fd, std::size_t mostBytes);
   void cancelReceive();
   bool receiving() const { return static_cast<bool>(reading_); }
-  // Writes `bytes` to `fd`, and closes it.
-  void send(UniqueFd fd, std::shared_ptr<const std::string> bytes);
+  // Writes `bytes` to `fd`, and closes it; `whole`, if any, is called once they are all written,
+  // from send() itself or from advance().
+  void send(UniqueFd fd, std::shared_ptr<const std::string> bytes, std::function<void()> whole = nullptr);
   std::size_t sending() const { return sends_.size(); }
 
   // Moves what the pipes take now; the read's outcome once it has ended.
@@ -56,12 +58,15 @@ class PipeTransfers {
     std::shared_ptr<const std::string> bytes;
     std::size_t written;
     Clock::time_point deadline;
+    std::function<void()> whole;
   };
 
   std::optional<Received> read();
   Received endRead(std::optional<std::u16string> failure);
   // False once the send is over, written whole or given up.
   bool write(Send& send);
+  // Tells that a send that is over was written whole, if it was.
+  static void tellWhole(Send& send);
   void armTimer();
 
   std::chrono::milliseconds silence_;
