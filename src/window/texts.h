@@ -73,7 +73,7 @@ inline constexpr std::u16string_view kSelectionTooLarge =
 inline constexpr std::u16string_view kSelectionNotTaken =
     u"Le serveur X n'a pas laissé Zumaro offrir le texte converti : rien n'a été remplacé.";
 inline constexpr std::u16string_view kClipboardNotTaken = u"le serveur X ne l'a pas rendu à Zumaro.";
-inline constexpr std::u16string_view kKeysNotSent =
+inline constexpr std::u16string_view kCompositorRefusedKeys =
     u"Le compositeur Wayland n'a pas pris les touches de Zumaro (Ctrl+Inser, Maj+Inser) : rien n'a été remplacé.";
 inline constexpr std::u16string_view kSelectionNotOffered =
     u"La conversion du texte sélectionné n'est pas encore offerte sur ce bureau : copiez le texte et utilisez "

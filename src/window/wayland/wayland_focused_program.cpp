@@ -2,6 +2,7 @@
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include "window/failure.h"
 #include "window/texts.h"
 
 namespace zumaro::wayland {
@@ -13,14 +14,13 @@ std::unique_ptr<WaylandFocusedProgram> WaylandFocusedProgram::Connect(WaylandCli
   return std::unique_ptr<WaylandFocusedProgram>(new WaylandFocusedProgram(clipboard, std::move(keys), std::move(tell)));
 }
 
-// A key that could not be sent leaves the clipboard unchanged: the conversion then finds nothing
-// copied, or its offer unread, and says so.
 void WaylandFocusedProgram::sendCopyKey() {
-  if (!keys_->sendChord(XKB_KEY_Control_L, XKB_KEY_Insert)) tell_(texts::kKeysNotSent);
+  if (!keys_->sendChord(XKB_KEY_Control_L, XKB_KEY_Insert))
+    throw Failure(std::u16string(texts::kCompositorRefusedKeys));
 }
 
 void WaylandFocusedProgram::sendPasteKey() {
-  if (!keys_->sendChord(XKB_KEY_Shift_L, XKB_KEY_Insert)) tell_(texts::kKeysNotSent);
+  if (!keys_->sendChord(XKB_KEY_Shift_L, XKB_KEY_Insert)) throw Failure(std::u16string(texts::kCompositorRefusedKeys));
 }
 
 }  // namespace zumaro::wayland
