@@ -120,4 +120,18 @@ check "and leaves the clipboard as it was" "Rien à coller" "$(paste)"
 close_editor
 
 close_zumaro
+
+# zumaro --kill-selection with none running: Zumaro starts without taking the focus, and converts.
+copy "Copié avant le départ"
+printf 'Début\nUn été à la mer\nFin\n' >"$document"
+open_editor
+select_second_line
+start_zumaro --kill-selection
+sleep 2.5
+check "--kill-selection with none running leaves the focus in the editor" "$editor" "$(xdotool getactivewindow)"
+save_editor
+check "and converts the selection in place" "Début|Un ete a la mer|Fin" "$(lines "$document")"
+check "and leaves the clipboard as it was" "Copié avant le départ" "$(await_clipboard "Copié avant le départ" 3)"
+close_editor
+close_zumaro
 checks_summary

@@ -155,6 +155,9 @@ int RunWindow(zumaro::qt::Form1& form1, zumaro::SettingsStore& store, zumaro::ap
   if (focused != nullptr) form1.convertSelectionWith(*focused);
   const std::unique_ptr<zumaro::x11::X11GlobalShortcut> selectionShortcut =
       selectionShortcutOnX11 ? zumaro::app::TakeSelectionShortcut(store, door, focused != nullptr) : nullptr;
+  // `zumaro --kill-selection` with none running converts in the program the user types in: the
+  // window must not take the focus from it.
+  if (request.kind == zumaro::RequestKind::KillSelection) form1.setAttribute(Qt::WA_ShowWithoutActivating);
   form1.show();
   if (claim.outcome == zumaro::app::Claim::Outcome::Alone) {
     std::u16string prompt(zumaro::texts::kInstanceUnreachableStart);
