@@ -4,10 +4,12 @@
 # ListShortcuts tells the keys the desktop's settings hold for the program, and BindShortcuts
 # gives keys to the shortcuts it does not know yet, or refuses.
 #
-# portal_fake.py LOG [--listed ID=DESCRIPTION]... [--refuse] [--version-error NAME]
+# portal_fake.py LOG [--listed ID=DESCRIPTION]... [--refuse] [--session-answer CODE] [--version-error NAME]
 #   LOG              each method called is written there, one a line
 #   --listed         a shortcut the settings already hold, with its key's description (empty: none)
 #   --refuse         BindShortcuts answers 2, as a portal that failed
+#   --session-answer CreateSession answers CODE and makes no session: 1 as a user who cancels,
+#                    2 as a back end that cannot serve this session (KDE's outside Plasma)
 #   --version-error  the question for the interface's version fails with the D-Bus error NAME
 #
 # The test presses a key with Press(ID, RELEASE) on /fake, interface org.zumaro.FakePortal: the
@@ -29,6 +31,7 @@ SHORTCUTS = "a(sa{sv})"
 log_path = sys.argv[1]
 listed = {}
 refuse = False
+session_answer = 0
 version_error = None
 arguments = iter(sys.argv[2:])
 for argument in arguments:
@@ -37,6 +40,8 @@ for argument in arguments:
         listed[shortcut_id] = description
     elif argument == "--refuse":
         refuse = True
+    elif argument == "--session-answer":
+        session_answer = int(next(arguments))
     elif argument == "--version-error":
         version_error = next(arguments)
     else:
@@ -100,6 +105,8 @@ class Portal(dbus.service.Object):
     @dbus.service.method(PORTAL, in_signature="a{sv}", out_signature="o", sender_keyword="sender")
     def CreateSession(self, options, sender):
         record("CreateSession")
+        if session_answer != 0:
+            return respond(sender, options["handle_token"], session_answer, {})
         path = "%s/session/%s/%s" % (PATH, caller_name(sender), options["session_handle_token"])
         Session(path)
         sessions.append(path)

@@ -100,6 +100,8 @@ box_case() {  # box_case NAME WHAT_STANDARD_ERROR_SAYS ARGUMENTS OF portal_fake.
 }
 box_case "listed without a key" "the shortcut Meta+Shift+K is not available" --listed "$kId="
 box_case "BindShortcuts refused" "the desktop portal refused the shortcut Meta+Shift+K: BindShortcuts: 2" --refuse
+box_case "a session the user cancels" "the desktop portal refused the shortcut Meta+Shift+K: CreateSession: 1" \
+  --session-answer 1
 box_case "a portal failing to answer" "the desktop portal refused the shortcut Meta+Shift+K: version: the fake portal fails" \
   --version-error org.freedesktop.DBus.Error.NoReply
 
@@ -111,6 +113,18 @@ start_zumaro
 sleep 2
 check "a portal without global shortcuts: no box" 0 "$(count_windows "$kApplicationTitle")"
 grep -qF "no desktop portal for global shortcuts" "$work/zumaro.log"
+check "and standard error says how to bind the key" 0 "$?"
+close_zumaro
+end_pid "$portal_pid"
+
+# A back end that cannot serve this session (KDE's, which Debian's portal picks on sway too, makes
+# no session and answers 2 at once): no refusal box at every start, the binding on standard error.
+start_portal --session-answer 2
+: >"$work/zumaro.log"
+start_zumaro
+sleep 2
+check "a back end that serves no session here: no box" 0 "$(count_windows "$kApplicationTitle")"
+grep -qF "no desktop portal for global shortcuts (CreateSession: 2" "$work/zumaro.log"
 check "and standard error says how to bind the key" 0 "$?"
 close_zumaro
 end_pid "$portal_pid"

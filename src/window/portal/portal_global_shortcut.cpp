@@ -208,6 +208,12 @@ void PortalGlobalShortcut::onResponse(const QDBusMessage& signal) {
   const QString method = step_ == Step::Binding   ? QStringLiteral("BindShortcuts")
                          : step_ == Step::Listing ? QStringLiteral("ListShortcuts")
                                                   : QStringLiteral("CreateSession");
+  if (code == 2 && (step_ == Step::Opening || step_ == Step::Reopening)) {
+    // No session at all, and no one asked: a back end that cannot serve this desktop (Debian
+    // hands global shortcuts to KDE's outside Plasma too), not a refusal.
+    answer(Answer::Absent, method + QStringLiteral(": 2, the portal's back end serves no session here"));
+    return;
+  }
   if (code != 0) {
     // 1: the user cancelled; 2: the portal failed otherwise.
     answer(Answer::Refused, method + QStringLiteral(": %1").arg(code));

@@ -24,7 +24,7 @@ class PortalGlobalShortcut : public QObject {
   // What the portal answered about the key.
   enum class Answer {
     Bound,    // it comes with the key: `pressed` runs at each press
-    Absent,   // no session bus, no portal or no global shortcuts in it
+    Absent,   // no session bus, no portal, no global shortcuts in it, or a back end serving no session here
     Unbound,  // the shortcut was made without a key: another program holds it
     Refused,  // the portal refused or failed; `reason` says how, in its own words
   };
