@@ -34,7 +34,7 @@ ZUMARO_BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libg
 # 32-bit compiler with an emulator to run its programs, and the Unicode Character Database that
 # the table of mail-safe text is made from.
 ZUMARO_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format clang libclang-rt-14-dev
-  xvfb jwm xdotool xclip mousepad xterm wmctrl x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3-xlib
+  xvfb jwm xdotool xclip xinput mousepad xterm wmctrl x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3-xlib
   parcellite sway kwin-wayland mutter zenity xwayland wl-clipboard lintian desktop-file-utils appstream
   xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 plasma-wayland-protocols dbus-daemon libglib2.0-bin
   python3-dbus python3-gi gir1.2-gtk-3.0 unicode-data

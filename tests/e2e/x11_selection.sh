@@ -4,9 +4,10 @@
 # the key is pressed there, the rest of the document untouched, and the clipboard holds exactly
 # what it held before (a text, a rich copy with a picture); the same on a French keyboard; and
 # nothing is pasted when nothing is selected while a terminal (xterm) keeps its own selection.
-# Usage: x11_selection.sh ZUMARO
+# Usage: x11_selection.sh ZUMARO QT_TEXT_FIELD
 set -u
 zumaro=$1
+qt_text_field=$2
 here=$(dirname "$0")
 source "$here/prologue.sh"
 source "$here/x11_session.sh"
@@ -117,6 +118,32 @@ sleep 2.5
 save_editor
 check "--kill-selection converts the selection in place" "Début|Un ete a la mer|Fin" "$(lines "$document")"
 check "and leaves the clipboard as it was" "Rien à coller" "$(paste)"
+close_editor
+
+# A Qt text field, whose selection is its own PRIMARY: converted in place, the rest untouched.
+copy "Avant le champ Qt"
+"$qt_text_field" "Début — café à Noël — fin" 8 12 >"$work/field.log" 2>&1 &
+started_pids+=($!)
+field=$(await_window "Champ Qt" 10)
+xdotool windowactivate --sync "$field" 2>/dev/null
+sleep 0.5
+xdotool key --clearmodifiers super+ctrl+k
+check "a Qt field's selection is converted in place" "Début — cafe a Noel — fin" \
+  "$(await_output "Début — cafe a Noel — fin" 5 tail -n 1 "$work/field.log")"
+check "and the clipboard holds what it held before" "Avant le champ Qt" "$(await_clipboard "Avant le champ Qt" 5)"
+end_pid "${started_pids[-1]}"
+
+# The key held down: one conversion, nothing typed by its repeats, no key left pressed.
+printf 'Début\nUn été à la mer\nFin\n' >"$document"
+open_editor
+select_second_line
+xdotool keydown super+ctrl+k
+sleep 2
+xdotool keyup k ctrl super
+sleep 1.5
+save_editor
+check "held down, the key converts once and types nothing" "Début|Un ete a la mer|Fin" "$(lines "$document")"
+check "and no key is left pressed" "" "$(xinput query-state 'Virtual core XTEST keyboard' 2>/dev/null | grep -o 'key\[[0-9]*\]=down' | tr '\n' ' ')"
 close_editor
 
 close_zumaro
