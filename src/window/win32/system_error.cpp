@@ -1,5 +1,8 @@
 #include "window/win32/system_error.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "window/failure.h"
 #include "window/win32/win32_text.h"
 
@@ -13,7 +16,13 @@ std::u16string SystemErrorText(DWORD code) {
   std::wstring text(buffer != nullptr ? buffer : L"", length);
   LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-  if (text.empty()) text = L"Erreur " + std::to_wstring(code);
+  if (text.empty()) {
+    // std::to_wstring would link the C library's whole wide printf (some 20 KB of the program).
+    char digits[10];
+    const std::string_view number(digits, std::to_chars(digits, digits + sizeof(digits), code).ptr);
+    text = L"Erreur ";
+    text.append(number.begin(), number.end());
+  }
   return FromWide(text);
 }
 
