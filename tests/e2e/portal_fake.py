@@ -5,7 +5,9 @@
 # gives keys to the shortcuts it does not know yet, or refuses.
 #
 # portal_fake.py LOG [--listed ID=DESCRIPTION]... [--refuse] [--session-answer CODE] [--version-error NAME]
+#                  [--bound FILE]
 #   LOG              each method called is written there, one a line
+#   --bound          each shortcut id BindShortcuts is given is written to FILE, one a line
 #   --listed         a shortcut the settings already hold, with its key's description (empty: none)
 #   --refuse         BindShortcuts answers 2, as a portal that failed
 #   --session-answer CreateSession answers CODE and makes no session: 1 as a user who cancels,
@@ -33,6 +35,7 @@ listed = {}
 refuse = False
 session_answer = 0
 version_error = None
+bound_path = None
 arguments = iter(sys.argv[2:])
 for argument in arguments:
     if argument == "--listed":
@@ -44,6 +47,8 @@ for argument in arguments:
         session_answer = int(next(arguments))
     elif argument == "--version-error":
         version_error = next(arguments)
+    elif argument == "--bound":
+        bound_path = next(arguments)
     else:
         sys.exit("portal_fake.py: unknown argument " + argument)
 
@@ -123,6 +128,9 @@ class Portal(dbus.service.Object):
         if refuse:
             return respond(sender, options["handle_token"], 2, {})
         for shortcut_id, properties in shortcuts:
+            if bound_path is not None:
+                with open(bound_path, "a") as bound:
+                    bound.write(str(shortcut_id) + "\n")
             listed.setdefault(str(shortcut_id), str(properties.get("preferred_trigger", "")))
         return respond(sender, options["handle_token"], 0,
                        {"shortcuts": shortcut_list([str(i) for i, _ in shortcuts])})

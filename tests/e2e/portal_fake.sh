@@ -16,15 +16,17 @@ load_facts "$zumaro"
 use_own_desktop
 start_x11_session 1280x1024 || exit 1
 start_wayland_session || exit 1
-# The shortcut's id for the default key, Super+Shift+K.
-readonly kId="kill SHIFT+LOGO+k"
+# The shortcuts' ids for the default keys, Super+Shift+K and, since sway lets zumaro convert the
+# selection in place, Super+Ctrl+K.
+readonly kId="kill SHIFT+LOGO+k" kSelectionId="kill-selection CTRL+LOGO+k"
 
 # The portal on the bus is the fake, started here.
 start_private_bus || exit 1
 
 start_portal() {  # start_portal ARGUMENTS OF portal_fake.py...
   : >"$work/calls"
-  /usr/bin/python3 "$here/portal_fake.py" "$work/calls" "$@" >"$work/portal.log" 2>&1 &
+  : >"$work/bound"
+  /usr/bin/python3 "$here/portal_fake.py" "$work/calls" --bound "$work/bound" "$@" >"$work/portal.log" 2>&1 &
   portal_pid=$!
   started_pids+=("$portal_pid")
   await_output "(true,)" 10 has_owner org.freedesktop.portal.Desktop >/dev/null
@@ -43,12 +45,12 @@ press() {
     >/dev/null
 }
 
-# The desktop's settings already hold the key: it is listed, and kept as it is.
-start_portal --listed "$kId=Meta+Shift+K"
+# The desktop's settings already hold the keys: they are listed, and kept as they are.
+start_portal --listed "$kId=Meta+Shift+K" --listed "$kSelectionId=Meta+Ctrl+K"
 wl_copy "Élève à Noël"
 start_zumaro
 check "the window opens" yes "$([ -n "$window" ] && echo yes)"
-check "a key the settings hold is listed, not bound again" "CreateSession ListShortcuts " \
+check "keys the settings hold are listed, not bound again" "CreateSession ListShortcuts " \
   "$(await_calls "CreateSession ListShortcuts ")"
 press true
 check "a press converts the Wayland clipboard" "Eleve a Noel" "$(await_wayland_clipboard "Eleve a Noel" 5)"
@@ -63,8 +65,9 @@ end_pid "$portal_pid"
 start_portal
 wl_copy "Noël à l'école"
 start_zumaro
-check "a key the settings do not hold is bound once" "CreateSession ListShortcuts BindShortcuts " \
+check "keys the settings do not hold are bound once, together" "CreateSession ListShortcuts BindShortcuts " \
   "$(await_calls "CreateSession ListShortcuts BindShortcuts ")"
+check "both of them" "$kId|$kSelectionId|" "$(tr '\n' '|' <"$work/bound")"
 press false
 check "a press converts" "Noel a l'ecole" "$(await_wayland_clipboard "Noel a l'ecole" 5)"
 sleep 1
@@ -100,6 +103,8 @@ box_case() {  # box_case NAME WHAT_STANDARD_ERROR_SAYS ARGUMENTS OF portal_fake.
 }
 box_case "listed without a key" "the shortcut Meta+Shift+K is not available" --listed "$kId="
 box_case "BindShortcuts refused" "the desktop portal refused the shortcut Meta+Shift+K: BindShortcuts: 2" --refuse
+grep -qF "the desktop portal refused the shortcut Meta+Ctrl+K: BindShortcuts: 2" "$work/zumaro.log"
+check "the selection's key too, on standard error" 0 "$?"
 box_case "a session the user cancels" "the desktop portal refused the shortcut Meta+Shift+K: CreateSession: 1" \
   --session-answer 1
 box_case "a portal failing to answer" "the desktop portal refused the shortcut Meta+Shift+K: version: the fake portal fails" \
@@ -126,6 +131,8 @@ sleep 2
 check "a back end that serves no session here: no box" 0 "$(count_windows "$kApplicationTitle")"
 grep -qF "no desktop portal for global shortcuts (CreateSession: 2" "$work/zumaro.log"
 check "and standard error says how to bind the key" 0 "$?"
+grep -qF "bind Meta+Ctrl+K to 'zumaro --kill-selection'" "$work/zumaro.log"
+check "and the selection's key" 0 "$?"
 close_zumaro
 end_pid "$portal_pid"
 

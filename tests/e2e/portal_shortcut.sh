@@ -37,7 +37,8 @@ started_pids+=($!)
 check "the portal starts" "(true,)" "$(await_output "(true,)" 20 has_owner org.freedesktop.portal.Desktop)"
 
 press() { "$kwin_keys" "$@"; }
-kwin_keeps() { grep -qs "^kill $1=$2," "$XDG_CONFIG_HOME/kglobalshortcutsrc" && echo yes; }
+# Whether KWin keeps the key $3 for zumaro's shortcut $1 (kill, kill-selection) asked as $2.
+kwin_keeps() { grep -qs "^$1 $2=$3," "$XDG_CONFIG_HOME/kglobalshortcutsrc" && echo yes; }
 # Presses Super+Shift+K until the clipboard holds $1, the portal's answer to zumaro arriving
 # meanwhile; a press before that reaches no one.
 press_until_converted() {
@@ -56,7 +57,9 @@ wl_copy "Élève à Noël"
 start_zumaro
 check "the window opens" yes "$([ -n "$window" ] && echo yes)"
 check "Super+Shift+K converts the Wayland clipboard" "Eleve a Noel" "$(press_until_converted "Eleve a Noel")"
-check "KWin gives the key to zumaro" yes "$(await_output yes 5 kwin_keeps SHIFT+LOGO+k Meta+Shift+K)"
+check "KWin gives the key to zumaro" yes "$(await_output yes 5 kwin_keeps kill SHIFT+LOGO+k Meta+Shift+K)"
+# KWin lets zumaro convert a selection in place through its fake input: the key for that comes too.
+check "and the selection's key" yes "$(await_output yes 5 kwin_keeps kill-selection CTRL+LOGO+k Meta+Ctrl+K)"
 press $kLeftMeta $kLeftShift $kK
 check "pressed again, it restores" "Élève à Noël" "$(await_wayland_clipboard "Élève à Noël" 5)"
 # Held down, the key comes again and again before its release: one conversion all the same.
@@ -102,7 +105,7 @@ check "and on standard error" 0 "$?"
 press $kLeftMeta $kLeftShift $kJ
 check "the key reaches the program that holds it" pressed "$(await_output pressed 5 sed -n 2p "$work/holder.log")"
 check "and converts nothing" "Noël malgré tout" "$(wl_paste)"
-check "KWin gives zumaro no key" yes "$(kwin_keeps SHIFT+LOGO+j "")"
+check "KWin gives zumaro no key" yes "$(kwin_keeps kill SHIFT+LOGO+j "")"
 xdotool windowactivate --sync "$box" key Return 2>/dev/null
 timeout 20 "$zumaro" --kill
 check "--kill converts all the same" "Noel malgre tout" "$(await_wayland_clipboard "Noel malgre tout" 5)"

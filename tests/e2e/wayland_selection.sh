@@ -25,6 +25,15 @@ else
   settle=0.3
   start_x11_session 1280x1024 || exit 1
   start_wayland_session || exit 1
+  # A desktop portal that gives zumaro the keys its settings hold (portal_fake.py): the
+  # selection's key, as KDE Plasma gives it.
+  source "$here/private_bus.sh"
+  start_private_bus || exit 1
+  readonly kSelectionId="kill-selection CTRL+LOGO+k"
+  /usr/bin/python3 "$here/portal_fake.py" "$work/portal.calls" --listed "$kSelectionId=Meta+Ctrl+K" \
+    --listed "kill SHIFT+LOGO+k=Meta+Shift+K" >"$work/portal.log" 2>&1 &
+  started_pids+=($!)
+  await_output "(true,)" 10 has_owner org.freedesktop.portal.Desktop >/dev/null
 fi
 
 # Every type the clipboard offers, each with a digest of its bytes; "empty" for an empty one.
@@ -91,6 +100,18 @@ timeout 20 "$zumaro" --kill-selection
 check "with an empty clipboard the text is replaced" "Troisieme, vidé." "$(await_field "Troisieme, vidé." 5)"
 sleep 0.5
 check "and the clipboard is empty again" empty "$(clipboard_state)"
+
+# The selection's key, as the desktop's portal gives it.
+if [ "$compositor" = sway ]; then
+  wl_copy "Gardé pendant la touche."
+  before=$(clipboard_state)
+  open_field "Par la touche : élève, où ?" 16 27
+  gdbus call --session -d org.freedesktop.portal.Desktop -o /fake -m org.zumaro.FakePortal.Press "$kSelectionId" true \
+    >/dev/null
+  check "the portal's key converts the selection in place" "Par la touche : eleve, ou ?" \
+    "$(await_field "Par la touche : eleve, ou ?" 5)"
+  check "and the clipboard is given back" "$before" "$(await_clipboard_state "$before" 5)"
+fi
 
 # Nothing selected: nothing changes.
 wl_copy "Rien à remplacer ici."

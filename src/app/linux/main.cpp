@@ -49,9 +49,9 @@ constexpr char kAbout[] =
     "Super+Shift+K runs Kill or Unkill from any program on X11, and on Wayland where the desktop\n"
     "portal offers global shortcuts (KDE Plasma); SHORTCUT under [ZUMARO] in ~/.config/PELMIRA.conf\n"
     "chooses another key, such as Meta+Shift+F12; empty turns it off.\n"
-    "On X11, Super+Ctrl+K converts the text selected in the focused program in place and leaves\n"
-    "the clipboard as it was (SELECTIONSHORTCUT chooses that key); on sway and KDE Plasma, bind\n"
-    "'zumaro --kill-selection' to a key in the desktop's settings.\n"
+    "Super+Ctrl+K converts the text selected in the focused program in place and leaves the\n"
+    "clipboard as it was, on X11 and on KDE Plasma (SELECTIONSHORTCUT chooses that key); on sway,\n"
+    "bind 'zumaro --kill-selection' to a key in the desktop's settings.\n"
     "\n"
     "One zumaro runs on a display: starting it again brings its window to the front.\n"
     "\n"
@@ -141,20 +141,17 @@ int RunAlone(zumaro::StartCommand command, const std::string& value) {
   return 2;
 }
 
-// Shows the window and runs it until it closes: the later starts' requests and the shortcut
-// come in through its door, as its own menu's command does. The selection's shortcut is grabbed
-// on X11 only: on Wayland the desktop binds `zumaro --kill-selection` to a key.
+// Shows the window and runs it until it closes: the later starts' requests and the shortcuts
+// come in through its door, as its own menu's command does.
 int RunWindow(zumaro::qt::Form1& form1, zumaro::SettingsStore& store, zumaro::app::Claim& claim,
-              const zumaro::Request& request, zumaro::FocusedProgram* focused = nullptr,
-              bool selectionShortcutOnX11 = true) {
+              const zumaro::Request& request, zumaro::FocusedProgram* focused = nullptr) {
   zumaro::RequestDoor& door = form1.door();
   if (claim.server != nullptr) {
     zumaro::app::ServeLaterStarts(*claim.server, [&door](const zumaro::Request& asked) { door.request(asked); });
   }
-  const std::unique_ptr<zumaro::x11::X11GlobalShortcut> shortcut = zumaro::app::TakeGlobalShortcut(store, door, form1);
   if (focused != nullptr) form1.convertSelectionWith(*focused);
-  const std::unique_ptr<zumaro::x11::X11GlobalShortcut> selectionShortcut =
-      selectionShortcutOnX11 ? zumaro::app::TakeSelectionShortcut(store, door, focused != nullptr) : nullptr;
+  const zumaro::app::GlobalShortcuts shortcuts =
+      zumaro::app::TakeGlobalShortcuts(store, door, form1, focused != nullptr);
   // `zumaro --kill-selection` with none running converts in the program the user types in: the
   // window must not take the focus from it.
   if (request.kind == zumaro::RequestKind::KillSelection) form1.setAttribute(Qt::WA_ShowWithoutActivating);
@@ -221,7 +218,7 @@ int main(int argc, char** argv) {
         zumaro::wayland::WaylandFocusedProgram::Connect(*wayland, TellByThePointer);
     zumaro::qt::Form1 form1(*wayland, store, worker);
     wayland->onCompositorGone([&form1] { CompositorGone(form1); });
-    return RunWindow(form1, store, claim, request, focused.get(), false);
+    return RunWindow(form1, store, claim, request, focused.get());
   }
 #endif
   // On X11 what other programs copy is read on connections of the clipboard's own, without

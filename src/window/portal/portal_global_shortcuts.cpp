@@ -1,4 +1,4 @@
-#include "window/portal/portal_global_shortcut.h"
+#include "window/portal/portal_global_shortcuts.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -18,8 +18,8 @@ namespace zumaro::portal {
 namespace {
 
 // A shortcut as the portal lists it: its id and its properties.
-using Shortcut = std::pair<QString, QVariantMap>;
-using Shortcuts = QList<Shortcut>;
+using Listed = std::pair<QString, QVariantMap>;
+using ListedShortcuts = QList<Listed>;
 
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
@@ -28,7 +28,6 @@ const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request
 // The session's token names the shortcuts' group in the desktop's settings, so that a key the
 // user chose there is found again at the next start.
 const QString kSessionToken = QStringLiteral("zumaro");
-const QString kDescription = QStringLiteral("Kill / Unkill");
 // Without the portal's word on releases, an Activated that comes sooner than this after the
 // last one is the keyboard repeating a key held down: longer than the delay before the first
 // repeat, 500 ms on GNOME, 600 ms on KDE Plasma, 660 ms on X11.
@@ -55,17 +54,17 @@ QDBusMessage PortalCall(const QString& interface, const QString& method) {
   return QDBusMessage::createMethodCall(kService, kPath, interface, method);
 }
 
-// The shortcut's id carries its key: another SHORTCUT setting is another shortcut to the
-// desktop, which then offers that key instead of the one it kept for the former.
-QString ShortcutId(const QString& trigger) { return QStringLiteral("kill ") + trigger; }
+// The shortcut's id carries its key: another setting is another shortcut to the desktop, which
+// then offers that key instead of the one it kept for the former.
+QString ShortcutId(const QString& name, const QString& trigger) { return name + QLatin1Char(' ') + trigger; }
 
 // The key the portal lists for the shortcut `id` in a Response's results: null when the
 // shortcut is not listed, empty when it is listed without a key.
 QString ListedTrigger(const QVariantMap& results, const QString& id) {
   const QVariant listed = results.value(QStringLiteral("shortcuts"));
   if (!listed.canConvert<QDBusArgument>()) return {};
-  const auto shortcuts = qdbus_cast<Shortcuts>(listed.value<QDBusArgument>());
-  for (const Shortcut& shortcut : shortcuts) {
+  const auto shortcuts = qdbus_cast<ListedShortcuts>(listed.value<QDBusArgument>());
+  for (const Listed& shortcut : shortcuts) {
     if (shortcut.first != id) continue;
     const QString description = shortcut.second.value(QStringLiteral("trigger_description")).toString();
     return description.isNull() ? QStringLiteral("") : description;
@@ -75,22 +74,25 @@ QString ListedTrigger(const QVariantMap& results, const QString& id) {
 
 }  // namespace
 
-PortalGlobalShortcut::PortalGlobalShortcut(const ShortcutKey& key, std::function<void()> pressed,
-                                           std::function<void(Answer, const QString&)> answered, QObject* parent)
-    : QObject(parent),
-      trigger_(QString::fromStdString(PortalTrigger(key))),
-      pressed_(std::move(pressed)),
-      answered_(std::move(answered)) {
-  qDBusRegisterMetaType<Shortcut>();
-  qDBusRegisterMetaType<Shortcuts>();
+PortalGlobalShortcuts::PortalGlobalShortcuts(std::vector<Shortcut> shortcuts,
+                                             std::function<void(Answer, const QString&)> failed, QObject* parent)
+    : QObject(parent), failed_(std::move(failed)) {
+  qDBusRegisterMetaType<Listed>();
+  qDBusRegisterMetaType<ListedShortcuts>();
+  asked_.reserve(shortcuts.size());
+  for (Shortcut& shortcut : shortcuts) {
+    const QString trigger = QString::fromStdString(PortalTrigger(shortcut.key));
+    const QString id = ShortcutId(shortcut.name, trigger);
+    asked_.push_back(Asked{.shortcut = std::move(shortcut), .id = id, .trigger = trigger, .sinceActivated = {}});
+  }
 }
 
-PortalGlobalShortcut::~PortalGlobalShortcut() { closeSession(); }
+PortalGlobalShortcuts::~PortalGlobalShortcuts() { closeSession(); }
 
-void PortalGlobalShortcut::start() {
+void PortalGlobalShortcuts::start() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
-    answer(Answer::Absent, bus.lastError().message());
+    fail(Answer::Absent, bus.lastError().message());
     return;
   }
   // The portal names a request after its caller: ":1.42" asks at .../request/1_42/TOKEN.
@@ -100,7 +102,7 @@ void PortalGlobalShortcut::start() {
   if (!bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this, SLOT(onActivated(QDBusMessage))) ||
       !bus.connect(kService, kPath, kInterface, QStringLiteral("Deactivated"), this,
                    SLOT(onDeactivated(QDBusMessage)))) {
-    answer(Answer::Refused, QStringLiteral("Activated: ") + bus.lastError().message());
+    fail(Answer::Refused, QStringLiteral("Activated: ") + bus.lastError().message());
     return;
   }
   QDBusMessage probe = PortalCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
@@ -111,9 +113,9 @@ void PortalGlobalShortcut::start() {
     const QDBusPendingReply<QDBusVariant> version = *finished;
     if (version.isError()) {
       if (MeansNoPortal(version.error())) {
-        answer(Answer::Absent, version.error().message());
+        fail(Answer::Absent, version.error().message());
       } else {
-        answer(Answer::Refused, QStringLiteral("version: ") + version.error().message());
+        fail(Answer::Refused, QStringLiteral("version: ") + version.error().message());
       }
       return;
     }
@@ -124,7 +126,7 @@ void PortalGlobalShortcut::start() {
 
 // The shortcut goes with the session's creation as well as with BindShortcuts: the portal of
 // KDE Plasma 5 makes shortcuts only from the former, and opens its settings page at the latter.
-void PortalGlobalShortcut::createSession() {
+void PortalGlobalShortcuts::createSession() {
   const QString handleToken = step_ == Step::Opening ? QStringLiteral("zumaro_open") : QStringLiteral("zumaro_reopen");
   const QVariantMap options{{QStringLiteral("handle_token"), handleToken},
                             {QStringLiteral("session_handle_token"), kSessionToken},
@@ -132,16 +134,16 @@ void PortalGlobalShortcut::createSession() {
   request(QStringLiteral("CreateSession"), {options}, handleToken);
 }
 
-// A key the desktop's settings already hold for the shortcut is listed: it is taken as it is,
-// since BindShortcuts opens a settings page or a dialog on most desktops.
-void PortalGlobalShortcut::listShortcuts() {
+// Keys the desktop's settings already hold for the shortcuts are listed: they are taken as they
+// are, since BindShortcuts opens a settings page or a dialog on most desktops.
+void PortalGlobalShortcuts::listShortcuts() {
   step_ = Step::Listing;
   const QString handleToken = QStringLiteral("zumaro_list");
   const QVariantMap options{{QStringLiteral("handle_token"), handleToken}};
   request(QStringLiteral("ListShortcuts"), {QVariant::fromValue(QDBusObjectPath(session_)), options}, handleToken);
 }
 
-void PortalGlobalShortcut::bindShortcuts() {
+void PortalGlobalShortcuts::bindShortcuts() {
   step_ = Step::Binding;
   const QString handleToken = QStringLiteral("zumaro_bind");
   const QVariantMap options{{QStringLiteral("handle_token"), handleToken}};
@@ -150,26 +152,38 @@ void PortalGlobalShortcut::bindShortcuts() {
           handleToken);
 }
 
-QList<std::pair<QString, QVariantMap>> PortalGlobalShortcut::shortcuts() const {
-  return {{ShortcutId(trigger_),
-           {{QStringLiteral("description"), kDescription}, {QStringLiteral("preferred_trigger"), trigger_}}}};
+QList<std::pair<QString, QVariantMap>> PortalGlobalShortcuts::shortcuts() const {
+  QList<std::pair<QString, QVariantMap>> shortcuts;
+  for (const Asked& asked : asked_) {
+    shortcuts.append({asked.id,
+                      {{QStringLiteral("description"), asked.shortcut.description},
+                       {QStringLiteral("preferred_trigger"), asked.trigger}}});
+  }
+  return shortcuts;
 }
 
-void PortalGlobalShortcut::closeSession() {
+bool PortalGlobalShortcuts::listsEvery(const QVariantMap& results) const {
+  for (const Asked& asked : asked_) {
+    if (ListedTrigger(results, asked.id).isNull()) return false;
+  }
+  return true;
+}
+
+void PortalGlobalShortcuts::closeSession() {
   if (session_.isEmpty()) return;
   QDBusConnection::sessionBus().send(QDBusMessage::createMethodCall(
       kService, session_, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")));
   session_.clear();
 }
 
-void PortalGlobalShortcut::request(const QString& method, const QList<QVariant>& arguments,
-                                   const QString& handleToken) {
+void PortalGlobalShortcuts::request(const QString& method, const QList<QVariant>& arguments,
+                                    const QString& handleToken) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   // Listened to before asking, so that a quick Response is not missed.
   requestPath_ = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender_, handleToken);
   if (!bus.connect(kService, requestPath_, kRequestInterface, QStringLiteral("Response"), this,
                    SLOT(onResponse(QDBusMessage)))) {
-    answer(Answer::Refused, method + QStringLiteral(": ") + bus.lastError().message());
+    fail(Answer::Refused, method + QStringLiteral(": ") + bus.lastError().message());
     return;
   }
   QDBusMessage call = PortalCall(kInterface, method);
@@ -183,7 +197,7 @@ void PortalGlobalShortcut::request(const QString& method, const QList<QVariant>&
             if (handle.isError()) {
               bus.disconnect(kService, asked, kRequestInterface, QStringLiteral("Response"), this,
                              SLOT(onResponse(QDBusMessage)));
-              answer(Answer::Refused, method + QStringLiteral(": ") + handle.error().message());
+              fail(Answer::Refused, method + QStringLiteral(": ") + handle.error().message());
               return;
             }
             // A portal older than the naming of requests after their caller answers elsewhere.
@@ -194,11 +208,11 @@ void PortalGlobalShortcut::request(const QString& method, const QList<QVariant>&
             requestPath_ = path;
             if (!bus.connect(kService, requestPath_, kRequestInterface, QStringLiteral("Response"), this,
                              SLOT(onResponse(QDBusMessage))))
-              answer(Answer::Refused, method + QStringLiteral(": ") + bus.lastError().message());
+              fail(Answer::Refused, method + QStringLiteral(": ") + bus.lastError().message());
           });
 }
 
-void PortalGlobalShortcut::onResponse(const QDBusMessage& signal) {
+void PortalGlobalShortcuts::onResponse(const QDBusMessage& signal) {
   const QList<QVariant> arguments = signal.arguments();
   const uint code = arguments.value(0, 2u).toUInt();
   // Arguments of a container type come as QDBusArgument to a slot that takes the message.
@@ -211,35 +225,35 @@ void PortalGlobalShortcut::onResponse(const QDBusMessage& signal) {
   if (code == 2 && (step_ == Step::Opening || step_ == Step::Reopening)) {
     // No session at all, and no one asked: a back end that cannot serve this desktop (Debian
     // hands global shortcuts to KDE's outside Plasma too), not a refusal.
-    answer(Answer::Absent, method + QStringLiteral(": 2, the portal's back end serves no session here"));
+    fail(Answer::Absent, method + QStringLiteral(": 2, the portal's back end serves no session here"));
     return;
   }
   if (code != 0) {
     // 1: the user cancelled; 2: the portal failed otherwise.
-    answer(Answer::Refused, method + QStringLiteral(": %1").arg(code));
+    fail(Answer::Refused, method + QStringLiteral(": %1").arg(code));
     return;
   }
   if (step_ == Step::Opening || step_ == Step::Reopening) {
     const QVariant handle = results.value(QStringLiteral("session_handle"));
     session_ = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
     if (session_.isEmpty()) {
-      answer(Answer::Refused, method + QStringLiteral(": 0, session_handle absent"));
+      fail(Answer::Refused, method + QStringLiteral(": 0, session_handle absent"));
       return;
     }
   }
-  const QString listed = ListedTrigger(results, ShortcutId(trigger_));
-  // Most portals make the session alone, and their settings may hold a key for it already.
-  if (listed.isNull() && (step_ == Step::Opening || step_ == Step::Reopening)) {
+  const bool listsEvery = this->listsEvery(results);
+  // Most portals make the session alone, and their settings may hold keys for it already.
+  if (!listsEvery && (step_ == Step::Opening || step_ == Step::Reopening)) {
     listShortcuts();
     return;
   }
-  if (listed.isNull() && step_ == Step::Listing) {
+  if (!listsEvery && step_ == Step::Listing) {
     bindShortcuts();
     return;
   }
   if (step_ == Step::Opening) {
-    // KDE Plasma 5 lists the key asked for even when another program holds it; the session
-    // made again lists the key the desktop kept.
+    // KDE Plasma 5 lists the keys asked for even when another program holds one; the session
+    // made again lists the keys the desktop kept.
     QDBusConnection bus = QDBusConnection::sessionBus();
     auto* closing = new QDBusPendingCallWatcher(
         bus.asyncCall(QDBusMessage::createMethodCall(
@@ -254,42 +268,59 @@ void PortalGlobalShortcut::onResponse(const QDBusMessage& signal) {
     return;
   }
   step_ = Step::Done;
-  if (listed.isNull()) {
-    answer(Answer::Refused, method + QStringLiteral(": 0, « %1 » absent").arg(ShortcutId(trigger_)));
-  } else if (listed.isEmpty()) {
-    answer(Answer::Unbound);
-  } else {
-    bound_ = true;
-    answer(Answer::Bound, listed);
+  for (Asked& asked : asked_) {
+    const QString listed = ListedTrigger(results, asked.id);
+    if (listed.isNull()) {
+      answer(asked, Answer::Refused, method + QStringLiteral(": 0, « %1 » absent").arg(asked.id));
+    } else if (listed.isEmpty()) {
+      answer(asked, Answer::Unbound);
+    } else {
+      asked.bound = true;
+      answer(asked, Answer::Bound, listed);
+    }
   }
 }
 
-void PortalGlobalShortcut::onActivated(const QDBusMessage& signal) {
-  if (!bound_ || !isOurs(signal)) return;
+void PortalGlobalShortcuts::onActivated(const QDBusMessage& signal) {
+  Asked* asked = shortcutOf(signal);
+  if (asked == nullptr || !asked->bound) return;
   // A key held down comes again and again before its one release. Some portals never tell of
   // the release: until this one has, a pause longer than the keyboard's repeats ends a press.
-  const bool repeat = down_ && (releasesTold_ || sinceActivated_.elapsed() < kRepeatGapMs);
-  sinceActivated_.start();
-  down_ = true;
-  if (!repeat) pressed_();
+  const bool repeat = asked->down && (asked->releasesTold || asked->sinceActivated.elapsed() < kRepeatGapMs);
+  asked->sinceActivated.start();
+  asked->down = true;
+  if (!repeat) asked->shortcut.pressed();
 }
 
-void PortalGlobalShortcut::onDeactivated(const QDBusMessage& signal) {
-  if (!isOurs(signal)) return;
-  down_ = false;
-  releasesTold_ = true;
+void PortalGlobalShortcuts::onDeactivated(const QDBusMessage& signal) {
+  Asked* asked = shortcutOf(signal);
+  if (asked == nullptr) return;
+  asked->down = false;
+  asked->releasesTold = true;
 }
 
 // Activated and Deactivated name the session and the shortcut first.
-bool PortalGlobalShortcut::isOurs(const QDBusMessage& signal) const {
+PortalGlobalShortcuts::Asked* PortalGlobalShortcuts::shortcutOf(const QDBusMessage& signal) {
   const QList<QVariant> arguments = signal.arguments();
-  return arguments.size() >= 2 && !session_.isEmpty() && arguments.at(0).value<QDBusObjectPath>().path() == session_ &&
-         arguments.at(1).toString() == ShortcutId(trigger_);
+  if (arguments.size() < 2 || session_.isEmpty() || arguments.at(0).value<QDBusObjectPath>().path() != session_) {
+    return nullptr;
+  }
+  const QString id = arguments.at(1).toString();
+  for (Asked& asked : asked_) {
+    if (asked.id == id) return &asked;
+  }
+  return nullptr;
 }
 
-void PortalGlobalShortcut::answer(Answer answer, const QString& reason) {
+void PortalGlobalShortcuts::fail(Answer answer, const QString& reason) {
   step_ = Step::Done;
-  if (answered_) std::exchange(answered_, nullptr)(answer, reason);
+  for (Asked& asked : asked_) asked.shortcut.answered = nullptr;
+  if (failed_) std::exchange(failed_, nullptr)(answer, reason);
+}
+
+void PortalGlobalShortcuts::answer(Asked& asked, Answer answer, const QString& reason) {
+  step_ = Step::Done;
+  if (asked.shortcut.answered) std::exchange(asked.shortcut.answered, nullptr)(answer, reason);
 }
 
 }  // namespace zumaro::portal
