@@ -18,6 +18,11 @@ class FocusedProgram {
   // (X11: PRIMARY, only while a window of the focused program owns it); none otherwise, and
   // none for a selection another program keeps after losing the focus.
   virtual std::optional<std::u16string> ownSelection() = 0;
+  // Gets ready to send keys, which may take the user's leave (GNOME's Wayland session, where the
+  // desktop lends its keyboard through its portal once the user agrees). `ready` is called once,
+  // at once when nothing is to be asked, else from the event loop: with what the user is told
+  // when no key can be sent, or nothing.
+  virtual void prepareKeys(std::function<void(std::optional<std::u16string> problem)> ready) = 0;
   // Whether a key the user pressed (the shortcut's Super, Ctrl) is still held down.
   virtual bool keysHeld() = 0;
   // Sends the release of every key still held down, so that none is left pressed.

@@ -15,7 +15,7 @@ SelectionConversion::SelectionConversion(ClipboardAdapter& clipboard, FocusedPro
 
 SelectionConversion::~SelectionConversion() {
   scheduler_.cancel();
-  if (running()) {
+  if (running() && step_ != Step::Preparing) {
     program_.withdraw();
     cycle_.standBack();
   }
@@ -37,6 +37,19 @@ void SelectionConversion::start() {
   ++run_;
   saved_.clear();
   folded_.clear();
+  step_ = Step::Preparing;
+  program_.prepareKeys(within([this](std::optional<std::u16string> problem) { prepared(std::move(problem)); }));
+}
+
+void SelectionConversion::prepared(std::optional<std::u16string> problem) {
+  if (problem) {
+    step_ = Step::Idle;
+    ++run_;
+    program_.tell(*problem);
+    return;
+  }
+  // Copies the user makes while the desktop asks are the user's own: the cycle stands aside only
+  // from here.
   cycle_.standAside();
   step_ = Step::Releasing;
   waitedMs_ = 0;

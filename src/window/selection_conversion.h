@@ -16,7 +16,10 @@ namespace zumaro {
 
 // Replaces the text selected in the focused program by its converted form, and leaves the
 // clipboard as it was, every format byte for byte. One run goes through these steps, each
-// bounded in time, and ends by giving the clipboard back once the copy or the offer changed it:
+// bounded in time but the first, and ends by giving the clipboard back once the copy or the
+// offer changed it:
+//   Preparing  gets the keys ready, which may wait for the user's leave (a question of the
+//              desktop's, which the user answers),
 //   Releasing  waits for the keys of the shortcut to be let go, then sends their release,
 //   Saving     keeps every format of the clipboard (nothing of a password manager's secret),
 //   Copying    takes the focused program's own selection, or sends the copy key and waits for
@@ -49,8 +52,9 @@ class SelectionConversion {
   static constexpr int kClipboardRetryMs = 100;
 
  private:
-  enum class Step { Idle, Releasing, Saving, Copying, Folding, Pasting };
+  enum class Step { Idle, Preparing, Releasing, Saving, Copying, Folding, Pasting };
 
+  void prepared(std::optional<std::u16string> problem);
   void waitForKeys();
   void save();
   void saved(Fetched fetched);

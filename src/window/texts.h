@@ -73,6 +73,13 @@ inline constexpr std::u16string_view kSelectionTooLarge =
 inline constexpr std::u16string_view kSelectionNotTaken =
     u"Le serveur X n'a pas laissé Zumaro offrir le texte converti : rien n'a été remplacé.";
 inline constexpr std::u16string_view kClipboardNotTaken = u"le serveur X ne l'a pas rendu à Zumaro.";
+// GNOME lends its keyboard for Wayland windows once the user agrees, through its portal.
+inline constexpr std::u16string_view kKeyboardRefusedByUser =
+    u"Sans votre accord pour taper dans vos programmes, Zumaro n'a rien remplacé : le presse-papiers est inchangé.";
+// The portal's reason goes between the two.
+inline constexpr std::u16string_view kKeyboardNotLent = u"Le bureau n'a pas prêté son clavier à Zumaro (";
+inline constexpr std::u16string_view kKeyboardNotLentEnd =
+    u") : rien n'a été remplacé, le presse-papiers est inchangé.";
 inline constexpr std::u16string_view kCompositorRefusedKeys =
     u"Le compositeur Wayland n'a pas pris les touches de Zumaro (Ctrl+Inser, Maj+Inser) : rien n'a été remplacé.";
 inline constexpr std::u16string_view kSelectionNotOffered =

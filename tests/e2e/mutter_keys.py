@@ -25,6 +25,7 @@ KEYSYMS = {
     "return": 0xFF0D,
     "escape": 0xFF1B,
     "tab": 0xFF09,
+    "space": 0x20,
     "f1": 0xFFBE,
 }
 

@@ -263,6 +263,18 @@ class FakeFocusedProgram : public FocusedProgram {
   // The key that cannot reach the program ("copy" or "paste"), as one running with higher rights.
   std::string keyRefused;
 
+  // The desktop asks the user before lending its keyboard; answerKeys() is the user's answer.
+  bool asksForKeys = false;
+  void prepareKeys(std::function<void(std::optional<std::u16string>)> ready) override {
+    if (asksForKeys) {
+      keysReady_ = std::move(ready);
+    } else {
+      ready(std::nullopt);
+    }
+  }
+  bool askingForKeys() const { return keysReady_ != nullptr; }
+  void answerKeys(std::optional<std::u16string> problem) { std::exchange(keysReady_, nullptr)(std::move(problem)); }
+
   std::optional<std::u16string> ownSelection() override {
     if (ownsPrimary && !selected.empty()) return selected;
     return std::nullopt;
@@ -320,6 +332,7 @@ class FakeFocusedProgram : public FocusedProgram {
  private:
   FakeClipboard* clipboard_;
   std::function<void()> read_;
+  std::function<void(std::optional<std::u16string>)> keysReady_;
 };
 
 struct ShownBox {

@@ -429,6 +429,41 @@ TEST_F(SelectionConversionTest, TheDoorTakesOneJobAtATime) {
   EXPECT_EQ(clipboard.content, std::nullopt);
 }
 
+// Where the desktop asks the user before lending its keyboard (GNOME), nothing is sent, kept or
+// stood aside from until the user agrees; the user's copies meanwhile are the cycle's as ever. A
+// refusal is told without a box, and the next request asks again.
+TEST_F(SelectionConversionTest, WaitsForTheUsersLeaveToSendKeys) {
+  program.asksForKeys = true;
+  copy(u"gardé");
+  tick();
+  select(u"Un été chaud", u"été");
+
+  killSelection();
+  ASSERT_TRUE(program.askingForKeys());
+  EXPECT_TRUE(program.keys.empty());
+  copy(u"@]}copié pendant la question");
+  tick();
+  EXPECT_EQ(clipboard.content, u"copie pendant la question");
+  events.door().request(Request(RequestKind::KillSelection));
+  EXPECT_TRUE(program.keys.empty());
+
+  program.answerKeys(u"Le bureau n'a pas prêté son clavier.");
+  settle();
+  EXPECT_TRUE(program.keys.empty());
+  EXPECT_EQ(program.document, u"Un été chaud");
+  EXPECT_EQ(clipboard.content, u"copie pendant la question");
+  EXPECT_EQ(program.told, std::vector<std::u16string>{u"Le bureau n'a pas prêté son clavier."});
+  EXPECT_TRUE(form.boxes.empty());
+
+  killSelection();
+  ASSERT_TRUE(program.askingForKeys());
+  program.answerKeys(std::nullopt);
+  settle();
+  EXPECT_EQ(program.keys, (std::vector<std::string>{"copy", "paste"}));
+  EXPECT_EQ(program.document, u"Un ete chaud");
+  EXPECT_EQ(clipboard.content, u"copie pendant la question");
+}
+
 // While one of the tool's boxes is open, the box has the focus: nothing is copied or pasted there.
 TEST_F(SelectionConversionTest, IsIgnoredWhileABoxIsOpen) {
   select(u"Un été", u"été");

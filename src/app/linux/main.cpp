@@ -19,6 +19,7 @@
 #include "app/linux/global_shortcut.h"
 #include "app/linux/single_instance.h"
 #include "window/command_line.h"
+#include "window/portal/portal_remote_keyboard.h"
 #include "window/qt/form1.h"
 #include "window/qt/qt_clipboard.h"
 #include "window/qt/qt_settings_store.h"
@@ -226,11 +227,16 @@ int main(int argc, char** argv) {
   std::unique_ptr<zumaro::ClipboardAdapter> clipboard;
   if (QGuiApplication::platformName() == "xcb") clipboard = zumaro::x11::X11Clipboard::Connect(worker);
   if (clipboard == nullptr) clipboard = std::make_unique<zumaro::qt::QtClipboard>();
-  // The selection is converted in place where keys can be sent and selections served: on X11.
+  // The selection is converted in place where keys can be sent and selections served: on X11,
+  // and from XWayland.
   // Made before the window, whose conversion uses it until the end.
+  // On GNOME's Wayland session, XWayland's, the desktop's portal lends the keys for Wayland windows.
+  zumaro::portal::PortalRemoteKeyboard waylandKeyboard;
   std::unique_ptr<zumaro::x11::X11FocusedProgram> focused;
   if (QGuiApplication::platformName() == "xcb") {
     focused = zumaro::x11::X11FocusedProgram::Connect(TellByThePointer);
+    if (focused != nullptr && std::getenv("WAYLAND_DISPLAY") != nullptr)
+      focused->typeInWaylandWindowsWith(waylandKeyboard);
   }
   zumaro::qt::Form1 form1(*clipboard, store, worker);
   if (focused != nullptr) focused->keepTimeWith(static_cast<xcb_window_t>(form1.winId()));

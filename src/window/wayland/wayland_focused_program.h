@@ -28,6 +28,8 @@ class WaylandFocusedProgram : public FocusedProgram {
   static std::unique_ptr<WaylandFocusedProgram> Connect(WaylandClipboard& clipboard,
                                                         std::function<void(std::u16string_view)> tell);
 
+  // The compositor lends its keys without asking.
+  void prepareKeys(std::function<void(std::optional<std::u16string>)> ready) override { ready(std::nullopt); }
   std::optional<std::u16string> ownSelection() override { return std::nullopt; }
   bool keysHeld() override { return false; }
   void releaseHeldKeys() override { keys_->releaseModifiers(); }

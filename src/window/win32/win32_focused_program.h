@@ -33,6 +33,8 @@ class Win32FocusedProgram : public FocusedProgram {
 
   std::optional<std::u16string> ownSelection() override { return std::nullopt; }
   // Shift, Ctrl, Alt or a Windows key.
+  // SendInput needs no one's leave.
+  void prepareKeys(std::function<void(std::optional<std::u16string>)> ready) override { ready(std::nullopt); }
   bool keysHeld() override;
   // A key nobody uses goes first while a Windows key or Alt is released, so that the release is
   // not taken for a press of its own (the Start menu, the menu bar).

@@ -49,6 +49,16 @@ void FakeKey(xcb_connection_t* connection, std::uint8_t type, xcb_keycode_t code
   xcb_test_fake_input(connection, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
 }
 
+// A property of `window` that names a window (_NET_ACTIVE_WINDOW); none when it is absent.
+xcb_window_t WindowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
+  const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr));
+  if (!reply || reply->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(reply.get()) != 4) {
+    return XCB_WINDOW_NONE;
+  }
+  return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
 // Waits for the server to have done every request sent so far.
 void Sync(xcb_connection_t* connection) {
   const XcbReply<xcb_get_input_focus_reply_t> reply(
@@ -78,7 +88,8 @@ std::unique_ptr<X11FocusedProgram> X11FocusedProgram::Connect(std::function<void
                     .textPlain = Intern(c, "text/plain"),
                     .incr = Intern(c, "INCR"),
                     .property = Intern(c, "ZUMARO_SELECTION"),
-                    .activeWindow = Intern(c, "_NET_ACTIVE_WINDOW")};
+                    .activeWindow = Intern(c, "_NET_ACTIVE_WINDOW"),
+                    .wmCheck = Intern(c, "_NET_SUPPORTING_WM_CHECK")};
   if (atoms.property == XCB_ATOM_NONE) return nullptr;
   return std::unique_ptr<X11FocusedProgram>(
       new X11FocusedProgram(std::move(connection), root, window, atoms, std::move(tell)));
@@ -101,15 +112,29 @@ X11FocusedProgram::~X11FocusedProgram() { xcb_destroy_window(connection_.get(), 
 
 xcb_window_t X11FocusedProgram::focusedWindow() {
   xcb_connection_t* c = connection_.get();
-  const XcbReply<xcb_get_property_reply_t> active(
-      xcb_get_property_reply(c, xcb_get_property(c, 0, root_, atoms_.activeWindow, XCB_ATOM_WINDOW, 0, 1), nullptr));
-  if (active && active->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(active.get()) == 4) {
-    const xcb_window_t window = *static_cast<const xcb_window_t*>(xcb_get_property_value(active.get()));
-    if (window != XCB_WINDOW_NONE) return window;
+  if (const xcb_window_t active = WindowProperty(c, root_, atoms_.activeWindow); active != XCB_WINDOW_NONE) {
+    return active;
   }
   const XcbReply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   // None and PointerRoot are no program's.
   return focus && focus->focus > XCB_INPUT_FOCUS_POINTER_ROOT ? focus->focus : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+bool X11FocusedProgram::waylandWindowFocused() {
+  if (waylandKeyboard_ == nullptr) return false;
+  xcb_connection_t* c = connection_.get();
+  if (WindowProperty(c, root_, atoms_.activeWindow) != XCB_WINDOW_NONE) return false;
+  const xcb_window_t focused = focusedWindow();
+  // The compositor is XWayland's window manager, and holds the focus while a window of its own has it.
+  return focused == XCB_WINDOW_NONE || sameProgram(focused, WindowProperty(c, root_, atoms_.wmCheck));
+}
+
+void X11FocusedProgram::prepareKeys(std::function<void(std::optional<std::u16string>)> ready) {
+  if (waylandWindowFocused()) {
+    waylandKeyboard_->obtain(std::move(ready));
+  } else {
+    ready(std::nullopt);
+  }
 }
 
 bool X11FocusedProgram::sameProgram(xcb_window_t a, xcb_window_t b) const {
@@ -159,7 +184,10 @@ std::optional<std::u16string> X11FocusedProgram::ownSelection() {
   if (!owner || owner->owner == XCB_WINDOW_NONE) return std::nullopt;
   const xcb_window_t focused = focusedWindow();
   // A terminal keeps its selection after losing the focus: never pasted into another program.
-  if (focused == XCB_WINDOW_NONE || !sameProgram(owner->owner, focused)) return std::nullopt;
+  // The compositor owns PRIMARY for every Wayland window alike, so a Wayland window's is not known.
+  if (focused == XCB_WINDOW_NONE || !sameProgram(owner->owner, focused) || waylandWindowFocused()) {
+    return std::nullopt;
+  }
   xcb_delete_property(c, window_, atoms_.property);
   xcb_convert_selection(c, window_, XCB_ATOM_PRIMARY, atoms_.utf8String, atoms_.property, XCB_CURRENT_TIME);
   xcb_flush(c);
@@ -202,6 +230,10 @@ void X11FocusedProgram::releaseHeldKeys() {
 }
 
 void X11FocusedProgram::sendKeys(std::uint32_t modifierKeysym, std::uint32_t keysym) {
+  if (waylandWindowFocused()) {
+    waylandKeyboard_->sendKeys(modifierKeysym, keysym);
+    return;
+  }
   xcb_connection_t* c = connection_.get();
   const xcb_keycode_t modifier = KeyCode(c, modifierKeysym);
   const xcb_keycode_t key = KeyCode(c, keysym);
@@ -235,10 +267,16 @@ void X11FocusedProgram::offer(std::u16string_view text, std::function<void()> re
   const xcb_window_t focused = focusedWindow();
   const bool focusedOwnsPrimary = primary && primary->owner != XCB_WINDOW_NONE && focused != XCB_WINDOW_NONE &&
                                   sameProgram(primary->owner, focused);
+  // A Wayland window reads through the compositor, which would hand it PRIMARY too: a GTK field
+  // that loses its primary selection unselects its text, as an X11 editor does.
+  pastedThroughCompositor_ = waylandWindowFocused();
   pastedInto_ = focused;
+  if (pastedThroughCompositor_ && focused == XCB_WINDOW_NONE) pastedInto_ = WindowProperty(c, root_, atoms_.wmCheck);
   offeredAt_ = serverTime();
   xcb_set_selection_owner(c, window_, atoms_.clipboard, offeredAt_);
-  if (!focusedOwnsPrimary) xcb_set_selection_owner(c, window_, XCB_ATOM_PRIMARY, offeredAt_);
+  if (!focusedOwnsPrimary && !pastedThroughCompositor_) {
+    xcb_set_selection_owner(c, window_, XCB_ATOM_PRIMARY, offeredAt_);
+  }
   const XcbReply<xcb_get_selection_owner_reply_t> owner(
       xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atoms_.clipboard), nullptr));
   if (!owner || owner->owner != window_) throw Failure(std::u16string(texts::kSelectionNotTaken));
@@ -315,8 +353,11 @@ void X11FocusedProgram::serve(const xcb_selection_request_event_t& request) {
   xcb_flush(c);
   // Only the focused program's read is the paste's: another reader's comes too early.
   if (textRead && read_ && pastedInto_ != XCB_WINDOW_NONE && sameProgram(request.requestor, pastedInto_)) {
-    // Told from the event loop, once the program has its answer.
-    QTimer::singleShot(0, &notifier_, [read = std::exchange(read_, nullptr)] { read(); });
+    // Told from the event loop, once the program has its answer. The compositor passes the text on
+    // to the Wayland window through a pipe, and GTK drops a paste whose clipboard changes before
+    // it has read it to the end: a moment more for that.
+    QTimer::singleShot(pastedThroughCompositor_ ? kCompositorPassMs : 0, &notifier_,
+                       [read = std::exchange(read_, nullptr)] { read(); });
   }
 }
 

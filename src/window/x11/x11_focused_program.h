@@ -10,6 +10,7 @@
 #include <string>
 
 #include "window/focused_program.h"
+#include "window/remote_keyboard.h"
 #include "window/x11/xcb_connection.h"
 
 namespace zumaro::x11 {
@@ -27,6 +28,7 @@ class X11FocusedProgram : public FocusedProgram {
   X11FocusedProgram(const X11FocusedProgram&) = delete;
   X11FocusedProgram& operator=(const X11FocusedProgram&) = delete;
 
+  void prepareKeys(std::function<void(std::optional<std::u16string>)> ready) override;
   std::optional<std::u16string> ownSelection() override;
   bool keysHeld() override;
   void releaseHeldKeys() override;
@@ -41,18 +43,30 @@ class X11FocusedProgram : public FocusedProgram {
   // back) then comes with a time no earlier, which the server would otherwise ignore.
   void keepTimeWith(xcb_window_t qtWindow);
 
+  // On a Wayland session whose compositor lends no keys without asking (GNOME), the display is
+  // XWayland's, and XTest reaches only its windows: the keys for a Wayland window go through
+  // `keyboard`, and the converted text goes to it through the compositor, which reads the
+  // clipboard from XWayland for it.
+  void typeInWaylandWindowsWith(RemoteKeyboard& keyboard) { waylandKeyboard_ = &keyboard; }
+
   // How long the focused program has to hand over its PRIMARY: read while the keys wait.
   static constexpr int kMostPrimaryWaitMs = 300;
+  // How long the compositor is given to pass the text read on to a Wayland window.
+  static constexpr int kCompositorPassMs = 150;
 
  private:
   struct Atoms {
-    xcb_atom_t clipboard, targets, timestamp, utf8String, text, textPlainUtf8, textPlain, incr, property, activeWindow;
+    xcb_atom_t clipboard, targets, timestamp, utf8String, text, textPlainUtf8, textPlain, incr, property, activeWindow,
+        wmCheck;
   };
 
   X11FocusedProgram(XcbConnection connection, xcb_window_t root, xcb_window_t window, const Atoms& atoms,
                     std::function<void(std::u16string_view)> tell);
   // The window whose program has the keyboard: the window manager's word, else the server's.
   xcb_window_t focusedWindow();
+  // Whether the focus is on a Wayland window, outside XWayland: no X11 window is active, and the
+  // input focus is the compositor's (or none). Only where a Wayland keyboard was given.
+  bool waylandWindowFocused();
   bool sameProgram(xcb_window_t a, xcb_window_t b) const;
   // A time the server gives, for the selections taken.
   xcb_timestamp_t serverTime();
@@ -80,8 +94,11 @@ class X11FocusedProgram : public FocusedProgram {
   std::string offeredLatin1_;
   xcb_timestamp_t offeredAt_ = XCB_CURRENT_TIME;
   bool offering_ = false;
-  // The window focused when the text was offered, whose program the paste key reaches.
+  // The window focused when the text was offered, whose program the paste key reaches: the
+  // compositor's for a Wayland window.
   xcb_window_t pastedInto_ = XCB_WINDOW_NONE;
+  bool pastedThroughCompositor_ = false;
+  RemoteKeyboard* waylandKeyboard_ = nullptr;
   std::function<void()> read_;
 };
 

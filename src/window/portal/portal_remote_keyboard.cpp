@@ -1,0 +1,136 @@
+#include "window/portal/portal_remote_keyboard.h"
+
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QVariantMap>
+#include <utility>
+
+#include "window/portal/portal_request.h"
+#include "window/qt/qt_text.h"
+#include "window/texts.h"
+
+namespace zumaro::portal {
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kInterface = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
+const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+constexpr uint kKeyboard = 1;  // the device types' bit for a keyboard
+constexpr uint kCancelled = 1;
+
+}  // namespace
+
+PortalRemoteKeyboard::PortalRemoteKeyboard(QObject* parent) : QObject(parent) {}
+
+PortalRemoteKeyboard::~PortalRemoteKeyboard() { closeSession(); }
+
+void PortalRemoteKeyboard::obtain(std::function<void(std::optional<std::u16string>)> ready) {
+  if (state_ == State::Lent) {
+    ready(std::nullopt);
+    return;
+  }
+  waiters_.push_back(std::move(ready));
+  if (state_ == State::Asking) return;
+  state_ = State::Asking;
+  ++asked_;
+  createSession();
+}
+
+void PortalRemoteKeyboard::createSession() {
+  const QString token = QStringLiteral("zumaro_keys_open%1").arg(asked_);
+  const QVariantMap options{{QStringLiteral("handle_token"), token},
+                            {QStringLiteral("session_handle_token"), QStringLiteral("zumaro_keys%1").arg(asked_)}};
+  PortalRequest::Ask(
+      kInterface, QStringLiteral("CreateSession"), {options}, token, this,
+      [this](uint code, const QVariantMap& results, const QString& error) {
+        if (!went(code, error)) return;
+        const QVariant handle = results.value(QStringLiteral("session_handle"));
+        session_ = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
+        if (!went(session_.isEmpty() ? 2u : 0u, QStringLiteral("CreateSession: no session_handle"))) {
+          return;
+        }
+        QDBusConnection::sessionBus().connect(kService, session_, kSessionInterface, QStringLiteral("Closed"), this,
+                                              SLOT(onClosed(QDBusMessage)));
+        selectDevices();
+      });
+}
+
+void PortalRemoteKeyboard::selectDevices() {
+  const QString token = QStringLiteral("zumaro_keys_devices%1").arg(asked_);
+  const QVariantMap options{{QStringLiteral("handle_token"), token}, {QStringLiteral("types"), kKeyboard}};
+  PortalRequest::Ask(kInterface, QStringLiteral("SelectDevices"),
+                     {QVariant::fromValue(QDBusObjectPath(session_)), options}, token, this,
+                     [this](uint code, const QVariantMap&, const QString& error) {
+                       if (went(code, error)) startSession();
+                     });
+}
+
+// The desktop asks the user here, in a dialog of its own.
+void PortalRemoteKeyboard::startSession() {
+  const QString token = QStringLiteral("zumaro_keys_start%1").arg(asked_);
+  const QVariantMap options{{QStringLiteral("handle_token"), token}};
+  PortalRequest::Ask(kInterface, QStringLiteral("Start"),
+                     {QVariant::fromValue(QDBusObjectPath(session_)), QString(), options}, token, this,
+                     [this](uint code, const QVariantMap& results, const QString& error) {
+                       if (!went(code, error)) return;
+                       const uint devices = results.value(QStringLiteral("devices")).toUInt();
+                       if (!went((devices & kKeyboard) != 0 ? 0u : 2u, QStringLiteral("Start: no keyboard"))) return;
+                       state_ = State::Lent;
+                       answerWaiters(std::nullopt);
+                     });
+}
+
+bool PortalRemoteKeyboard::went(uint code, const QString& error) {
+  if (code == 0) return true;
+  closeSession();
+  state_ = State::None;
+  if (code == kCancelled) {
+    answerWaiters(std::u16string(texts::kKeyboardRefusedByUser));
+  } else {
+    std::u16string problem(texts::kKeyboardNotLent);
+    problem += qt::FromQString(error.isEmpty() ? QStringLiteral("%1").arg(code) : error);
+    problem += texts::kKeyboardNotLentEnd;
+    answerWaiters(problem);
+  }
+  return false;
+}
+
+void PortalRemoteKeyboard::sendKeys(std::uint32_t modifierKeysym, std::uint32_t keysym) {
+  if (state_ != State::Lent) return;
+  key(modifierKeysym, true);
+  key(keysym, true);
+  key(keysym, false);
+  key(modifierKeysym, false);
+}
+
+// Messages of one connection arrive in the order sent: the keys need no waiting for.
+void PortalRemoteKeyboard::key(std::uint32_t keysym, bool pressed) {
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("NotifyKeyboardKeysym"));
+  call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariantMap() << static_cast<int>(keysym)
+       << static_cast<uint>(pressed ? 1 : 0);
+  QDBusConnection::sessionBus().send(call);
+}
+
+void PortalRemoteKeyboard::onClosed(const QDBusMessage& signal) {
+  if (signal.path() != session_) return;
+  QDBusConnection::sessionBus().disconnect(kService, session_, kSessionInterface, QStringLiteral("Closed"), this,
+                                           SLOT(onClosed(QDBusMessage)));
+  session_.clear();
+  state_ = State::None;
+}
+
+void PortalRemoteKeyboard::answerWaiters(const std::optional<std::u16string>& problem) {
+  for (auto& waiter : std::exchange(waiters_, {})) waiter(problem);
+}
+
+void PortalRemoteKeyboard::closeSession() {
+  if (session_.isEmpty()) return;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  bus.disconnect(kService, session_, kSessionInterface, QStringLiteral("Closed"), this, SLOT(onClosed(QDBusMessage)));
+  bus.send(QDBusMessage::createMethodCall(kService, session_, kSessionInterface, QStringLiteral("Close")));
+  session_.clear();
+}
+
+}  // namespace zumaro::portal

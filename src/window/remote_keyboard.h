@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace zumaro {
+
+// A keyboard the desktop lends to a program once the user agrees (GNOME's Wayland session, where
+// no other program's keys reach a Wayland window). The leave lasts as long as the desktop keeps
+// it; the next use after it has gone asks again.
+class RemoteKeyboard {
+ public:
+  virtual ~RemoteKeyboard() = default;
+
+  // Asks for the keyboard unless it is lent already. `ready` is called once, at once when it is,
+  // else from the event loop: with what the user is told when it is not lent, or nothing.
+  virtual void obtain(std::function<void(std::optional<std::u16string> problem)> ready) = 0;
+  // Presses `modifierKeysym` and `keysym` (X keysyms: the desktop finds them in the user's
+  // layout), then releases both. Does nothing when the keyboard is not lent.
+  virtual void sendKeys(std::uint32_t modifierKeysym, std::uint32_t keysym) = 0;
+};
+
+}  // namespace zumaro
