@@ -36,17 +36,6 @@ else
   await_output "(true,)" 10 has_owner org.freedesktop.portal.Desktop >/dev/null
 fi
 
-# Every type the clipboard offers, each with a digest of its bytes; "empty" for an empty one.
-clipboard_state() {
-  local types type
-  types=$(timeout 5 wl-paste --list-types 2>/dev/null | sort) || true
-  [ -z "$types" ] && echo empty && return
-  while IFS= read -r type; do
-    printf '%s %s\n' "$type" "$(timeout 5 wl-paste --no-newline --type "$type" 2>/dev/null | sha256sum | cut -d' ' -f1)"
-  done <<<"$types"
-}
-await_clipboard_state() { await_output "$1" "$2" clipboard_state; }
-
 # A new field with $1, the characters $2 to $3 selected, which the compositor gives the keyboard;
 # the one before it goes.
 field_pid=

@@ -71,3 +71,14 @@ wl_copy() {
 }
 wl_paste() { timeout 5 wl-paste --no-newline 2>/dev/null; }
 await_wayland_clipboard() { await_output "$1" "$2" wl_paste; }
+
+# Every type the clipboard offers, each with a digest of its bytes; "empty" for an empty one.
+clipboard_state() {
+  local types type
+  types=$(timeout 5 wl-paste --list-types 2>/dev/null | sort) || true
+  [ -z "$types" ] && echo empty && return
+  while IFS= read -r type; do
+    printf '%s %s\n' "$type" "$(timeout 5 wl-paste --no-newline --type "$type" 2>/dev/null | sha256sum | cut -d' ' -f1)"
+  done <<<"$types"
+}
+await_clipboard_state() { await_output "$1" "$2" clipboard_state; }

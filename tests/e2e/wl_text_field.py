@@ -2,8 +2,9 @@
 """A text field of a native Wayland program (GTK 3), for the conversion of a selection in place.
 
 Usage: wl_text_field.py TEXT START END OUT
-Shows TEXT with the characters START to END selected, writes "ready" to OUT.ready once the
-field has the keyboard, and writes the field's whole text to OUT each time it changes.
+Shows TEXT, selects the characters START to END once the field has the keyboard, then writes
+"ready" to OUT.ready; writes the field's whole text to OUT each time it changes, and "focus in"
+and "focus out" on standard output as the field gets and loses the keyboard.
 """
 import sys
 
@@ -29,13 +30,22 @@ def save(*_):
 
 def select():
     buffer.select_range(buffer.get_iter_at_offset(start), buffer.get_iter_at_offset(end))
+    with open(out + ".ready", "w", encoding="utf-8") as file:
+        file.write("ready\n")
     return False
 
 
+# A selection made before the window has the keyboard is dropped at once under mutter (GTK offers
+# it as the primary selection, which mutter refuses a window without the keyboard).
+selected = False
+
+
 def focused(*_):
-    with open(out + ".ready", "w", encoding="utf-8") as file:
-        file.write("ready\n")
+    global selected
     print("focus in", flush=True)
+    if not selected:
+        selected = True
+        GLib.idle_add(select)
     return False
 
 
@@ -51,5 +61,4 @@ window.connect("destroy", Gtk.main_quit)
 save()
 window.show_all()
 view.grab_focus()
-GLib.idle_add(select)
 Gtk.main()

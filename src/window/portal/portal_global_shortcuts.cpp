@@ -11,6 +11,7 @@
 #include <QList>
 #include <utility>
 
+#include "window/portal/portal_request.h"
 #include "window/portal/portal_trigger.h"
 
 namespace zumaro::portal {
@@ -24,7 +25,6 @@ using ListedShortcuts = QList<Listed>;
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 // The session's token names the shortcuts' group in the desktop's settings, so that a key the
 // user chose there is found again at the next start.
 const QString kSessionToken = QStringLiteral("zumaro");
@@ -95,8 +95,6 @@ void PortalGlobalShortcuts::start() {
     fail(Answer::Absent, bus.lastError().message());
     return;
   }
-  // The portal names a request after its caller: ":1.42" asks at .../request/1_42/TOKEN.
-  sender_ = bus.baseService().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
   // The slots take the whole message and read its arguments: QtDBus matches a slot's own
   // argument types only once it has registered them, which it does lazily.
   if (!bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this, SLOT(onActivated(QDBusMessage))) ||
@@ -178,47 +176,17 @@ void PortalGlobalShortcuts::closeSession() {
 
 void PortalGlobalShortcuts::request(const QString& method, const QList<QVariant>& arguments,
                                     const QString& handleToken) {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  // Listened to before asking, so that a quick Response is not missed.
-  requestPath_ = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender_, handleToken);
-  if (!bus.connect(kService, requestPath_, kRequestInterface, QStringLiteral("Response"), this,
-                   SLOT(onResponse(QDBusMessage)))) {
-    fail(Answer::Refused, method + QStringLiteral(": ") + bus.lastError().message());
-    return;
-  }
-  QDBusMessage call = PortalCall(kInterface, method);
-  call.setArguments(arguments);
-  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this,
-          [this, method, asked = requestPath_](QDBusPendingCallWatcher* finished) {
-            finished->deleteLater();
-            const QDBusPendingReply<QDBusObjectPath> handle = *finished;
-            QDBusConnection bus = QDBusConnection::sessionBus();
-            if (handle.isError()) {
-              bus.disconnect(kService, asked, kRequestInterface, QStringLiteral("Response"), this,
-                             SLOT(onResponse(QDBusMessage)));
-              fail(Answer::Refused, method + QStringLiteral(": ") + handle.error().message());
-              return;
-            }
-            // A portal older than the naming of requests after their caller answers elsewhere.
-            const QString path = handle.value().path();
-            if (path == asked || requestPath_ != asked) return;
-            bus.disconnect(kService, asked, kRequestInterface, QStringLiteral("Response"), this,
-                           SLOT(onResponse(QDBusMessage)));
-            requestPath_ = path;
-            if (!bus.connect(kService, requestPath_, kRequestInterface, QStringLiteral("Response"), this,
-                             SLOT(onResponse(QDBusMessage))))
-              fail(Answer::Refused, method + QStringLiteral(": ") + bus.lastError().message());
-          });
+  PortalRequest::Ask(kInterface, method, arguments, handleToken, this,
+                     [this](uint code, const QVariantMap& results, const QString& error) {
+                       if (error.isEmpty()) {
+                         answered(code, results);
+                       } else {
+                         fail(Answer::Refused, error);
+                       }
+                     });
 }
 
-void PortalGlobalShortcuts::onResponse(const QDBusMessage& signal) {
-  const QList<QVariant> arguments = signal.arguments();
-  const uint code = arguments.value(0, 2u).toUInt();
-  // Arguments of a container type come as QDBusArgument to a slot that takes the message.
-  const QVariantMap results = qdbus_cast<QVariantMap>(arguments.value(1));
-  QDBusConnection::sessionBus().disconnect(kService, requestPath_, kRequestInterface, QStringLiteral("Response"), this,
-                                           SLOT(onResponse(QDBusMessage)));
+void PortalGlobalShortcuts::answered(uint code, const QVariantMap& results) {
   const QString method = step_ == Step::Binding   ? QStringLiteral("BindShortcuts")
                          : step_ == Step::Listing ? QStringLiteral("ListShortcuts")
                                                   : QStringLiteral("CreateSession");

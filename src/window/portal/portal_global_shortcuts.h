@@ -51,7 +51,6 @@ class PortalGlobalShortcuts : public QObject {
   void start();
 
  private Q_SLOTS:
-  void onResponse(const QDBusMessage& signal);
   void onActivated(const QDBusMessage& signal);
   void onDeactivated(const QDBusMessage& signal);
 
@@ -73,8 +72,10 @@ class PortalGlobalShortcuts : public QObject {
   void listShortcuts();
   void bindShortcuts();
   void closeSession();
-  // Calls a method of the portal whose answer comes as a Response on `handleToken`'s request.
+  // Calls a method of the portal whose answer comes later, to answered().
   void request(const QString& method, const QList<QVariant>& arguments, const QString& handleToken);
+  // A step's answer: 0 done, 1 cancelled by the user, 2 failed.
+  void answered(uint code, const QVariantMap& results);
   // The shortcuts, as the portal's methods take them.
   QList<std::pair<QString, QVariantMap>> shortcuts() const;
   // Whether the portal listed a key, or none, for each shortcut in `results`.
@@ -87,9 +88,7 @@ class PortalGlobalShortcuts : public QObject {
   std::vector<Asked> asked_;
   std::function<void(Answer, const QString&)> failed_;
   Step step_ = Step::Idle;
-  QString sender_;       // this connection's unique name as the portal writes it in object paths
-  QString requestPath_;  // the request whose Response comes next
-  QString session_;      // the session's object path, once the portal made it
+  QString session_;  // the session's object path, once the portal made it
 };
 
 }  // namespace zumaro::portal
