@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "window/fakes.h"
+#include "window/desk.h"
 #include "window/form1_events.h"
 #include "window/request_words.h"
 #include "window/texts.h"
@@ -14,18 +14,13 @@
 namespace zumaro {
 namespace {
 
-using testing::FakeClipboard;
 using testing::FakeForm;
-using testing::FakeFrame;
-using testing::FakeScheduler;
-using testing::FakeStore;
-using testing::FakeWorker;
 
 constexpr std::u16string_view kCopied = u"@]}l’été «\u00A0chaud\u202F», Œuvre";
 constexpr std::u16string_view kFoldedByTheTable = u"l’ete «\u00A0chaud\u202F», Œuvre";
 constexpr std::u16string_view kMailSafe = u"l'ete \"chaud\", OEuvre";
 
-class AsciiOptionTest : public ::testing::Test {
+class AsciiOptionTest : public testing::Desk<> {
  protected:
   // A start of Zumaro with these settings and a prefixed copy waiting on the clipboard.
   void start(const std::optional<std::string>& setting) {
@@ -38,28 +33,12 @@ class AsciiOptionTest : public ::testing::Test {
     settle();
     scheduler.runPosted();
   }
-  void copy(std::u16string text) {
-    clipboard.content = std::move(text);
-    clipboard.formats.clear();
-  }
-  void settle() {
-    for (int rounds = 0; clipboard.fetching() || worker.busy(); ++rounds) {
-      ASSERT_LT(rounds, 100) << "the cycle goes on by itself";
-      clipboard.deliverFetch();
-      worker.finish();
-    }
-  }
   void kill() {
     events->mnuZUMARO_Click();
     settle();
   }
 
-  FakeClipboard clipboard;
-  FakeForm form;
-  FakeFrame frame;
-  FakeStore store;
-  FakeWorker worker;
-  FakeScheduler scheduler;
+  // Made anew at each start.
   std::unique_ptr<Form1Events> events;
 };
 

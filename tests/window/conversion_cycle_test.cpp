@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "window/fakes.h"
+#include "window/desk.h"
 #include "window/texts.h"
 
 namespace zumaro {
@@ -14,20 +14,14 @@ namespace {
 using testing::FakeClipboard;
 using testing::FakeForm;
 using testing::FakeScheduler;
-using testing::FakeWorker;
+using testing::Settle;
 using testing::ShownBox;
 
 const ShownBox kRefusal{std::u16string(texts::kNothingToConvertPrompt), MessageIcon::Critical,
                         std::u16string(texts::kNothingToConvertTitle)};
 
-class ConversionCycleTest : public ::testing::Test {
+class ConversionCycleTest : public testing::Desk<> {
  protected:
-  // Another program's copy of plain text.
-  void copy(std::u16string text) {
-    clipboard.content = std::move(text);
-    clipboard.formats.clear();
-  }
-
   void expectState(std::u16string_view onClipboard, std::u16string_view text1, std::u16string_view saved,
                    std::u16string_view caption) {
     EXPECT_EQ(clipboard.content, std::u16string(onClipboard));
@@ -36,8 +30,7 @@ class ConversionCycleTest : public ::testing::Test {
     EXPECT_EQ(form.caption, caption);
   }
 
-  // A tick or a command, then what the event loop delivers after it: the clipboard's fetches
-  // and the worker's ends.
+  // A tick or a command, then what the event loop delivers after it.
   void tick() {
     cycle.tick();
     settle();
@@ -46,25 +39,9 @@ class ConversionCycleTest : public ::testing::Test {
     cycle.command();
     settle();
   }
-  void settle() { Settle(clipboard, worker, holdFetches, holdWorker); }
-  static void Settle(FakeClipboard& clipboard, FakeWorker& worker, bool holdFetches = false, bool holdWorker = false) {
-    for (int rounds = 0; (clipboard.fetching() && !holdFetches) || (worker.busy() && !holdWorker); ++rounds) {
-      ASSERT_LT(rounds, 100) << "the cycle goes on by itself";
-      if (!holdFetches) clipboard.deliverFetch();
-      if (!holdWorker) worker.finish();
-    }
-  }
 
-  FakeClipboard clipboard;
   Clipboard cached{clipboard};
-  FakeForm form;
-  FakeScheduler scheduler;
   ModalBoxes boxes{form, scheduler};
-  FakeWorker worker;
-  // Keep the fetches until the owner delivers, and the worker's ends until the test calls
-  // worker.finish(), as for a large text.
-  bool holdFetches = false;
-  bool holdWorker = false;
   ConversionCycle cycle{cached, form, boxes, worker, scheduler};
 };
 

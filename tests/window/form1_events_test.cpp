@@ -2,27 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "window/fakes.h"
+#include "window/desk.h"
 
 namespace zumaro {
 namespace {
 
-using testing::FakeClipboard;
-using testing::FakeForm;
-using testing::FakeFrame;
-using testing::FakeScheduler;
-using testing::FakeStore;
-using testing::FakeWorker;
 using testing::ShownBox;
 
-class Form1EventsTest : public ::testing::Test {
+class Form1EventsTest : public testing::Desk<> {
  protected:
-  FakeClipboard clipboard;
-  FakeForm form;
-  FakeFrame frame;
-  FakeStore store;
-  FakeWorker worker;
-  FakeScheduler scheduler;
   Form1Events events{clipboard, form, frame, store, worker, scheduler};
 };
 

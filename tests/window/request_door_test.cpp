@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "window/fakes.h"
+#include "window/desk.h"
 #include "window/form1_events.h"
 #include "window/request_words.h"
 #include "window/texts.h"
@@ -15,11 +15,6 @@ namespace zumaro {
 namespace {
 
 using testing::FakeClipboard;
-using testing::FakeForm;
-using testing::FakeFrame;
-using testing::FakeScheduler;
-using testing::FakeStore;
-using testing::FakeWorker;
 
 // A clipboard whose writes let the event loop deliver what other programs send meanwhile, as
 // Windows does while its clipboard calls wait.
@@ -33,20 +28,8 @@ class ClipboardAnsweringWhileItWrites : public FakeClipboard {
   }
 };
 
-class RequestDoorTest : public ::testing::Test {
+class RequestDoorTest : public testing::Desk<ClipboardAnsweringWhileItWrites> {
  protected:
-  void copy(std::u16string text) {
-    clipboard.content = std::move(text);
-    clipboard.formats.clear();
-  }
-  // What the event loop delivers after a step: the clipboard's fetches and the worker's ends.
-  void settle() {
-    for (int rounds = 0; clipboard.fetching() || (worker.busy() && !holdWorker); ++rounds) {
-      ASSERT_LT(rounds, 100) << "the cycle goes on by itself";
-      clipboard.deliverFetch();
-      if (!holdWorker) worker.finish();
-    }
-  }
   void tick() {
     events.timer();
     settle();
@@ -60,13 +43,6 @@ class RequestDoorTest : public ::testing::Test {
     EXPECT_EQ(form.Tag, saved);
   }
 
-  ClipboardAnsweringWhileItWrites clipboard;
-  FakeForm form;
-  FakeFrame frame;
-  FakeStore store;
-  FakeWorker worker;
-  FakeScheduler scheduler;
-  bool holdWorker = false;
   Form1Events events{clipboard, form, frame, store, worker, scheduler};
 };
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "utf8.h"
-#include "window/fakes.h"
+#include "window/desk.h"
 #include "window/form1_events.h"
 #include "window/texts.h"
 
@@ -18,18 +18,15 @@ namespace {
 
 using testing::FakeClipboard;
 using testing::FakeFocusedProgram;
-using testing::FakeForm;
-using testing::FakeFrame;
 using testing::FakeScheduler;
-using testing::FakeStore;
-using testing::FakeWorker;
 
 using Formats = std::map<std::string, std::string>;
 
-class SelectionConversionTest : public ::testing::Test {
+class SelectionConversionTest : public testing::Desk<> {
  protected:
   SelectionConversionTest() { events.convertSelectionWith(program, selectionScheduler); }
 
+  // Another program's copy, of any formats; a copy of the same text again is a change too.
   void copy(std::optional<std::u16string> text, Formats formats = {}) {
     clipboard.content = std::move(text);
     clipboard.formats = std::move(formats);
@@ -39,7 +36,8 @@ class SelectionConversionTest : public ::testing::Test {
     program.document = std::move(document);
     program.selected = std::move(selected);
   }
-  // The event loop, and the time passing, until the conversion is over: fetches come, the worker
+  // The event loop, and the time passing (the desk's settle() lets none pass), until the
+  // conversion is over: fetches come, the worker
   // ends, the program reads what it is offered when `programReads`, the conversion's waits run
   // out; `duringRun` runs once a round, as the cycle's timer would.
   void settle(const std::function<void()>& duringRun = nullptr) {
@@ -67,12 +65,6 @@ class SelectionConversionTest : public ::testing::Test {
     settle();
   }
 
-  FakeClipboard clipboard;
-  FakeForm form;
-  FakeFrame frame;
-  FakeStore store;
-  FakeWorker worker;
-  FakeScheduler scheduler;
   FakeScheduler selectionScheduler;
   FakeFocusedProgram program{clipboard};
   bool programReads = true;
@@ -476,14 +468,12 @@ TEST_F(SelectionConversionTest, IsIgnoredWhileABoxIsOpen) {
   EXPECT_EQ(program.document, u"Un été");
 }
 
-TEST(SelectionConversionDoorTest, WithoutOneTheUserIsToldOnceThatItIsNotOffered) {
-  FakeClipboard clipboard;
-  FakeForm form;
-  FakeFrame frame;
-  FakeStore store;
-  FakeWorker worker;
-  FakeScheduler scheduler;
+class SelectionConversionDoorTest : public testing::Desk<> {
+ protected:
   Form1Events events{clipboard, form, frame, store, worker, scheduler};
+};
+
+TEST_F(SelectionConversionDoorTest, WithoutOneTheUserIsToldOnceThatItIsNotOffered) {
   events.load();
 
   events.door().request(Request(RequestKind::KillSelection));
