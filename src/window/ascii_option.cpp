@@ -31,7 +31,6 @@ void AsciiOption::set(bool on) {
 }
 
 void AsciiOption::apply(bool on) {
-  on_ = on;
   cycle_.setFolding(on ? Folding::Ascii : Folding::AccentTable);
   form_.setAsciiChecked(on);
 }

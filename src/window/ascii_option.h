@@ -25,7 +25,7 @@ class AsciiOption {
   // Turns the option on or off; a store that refuses it is told, and the option holds until the
   // program ends all the same.
   void set(bool on);
-  bool on() const { return on_; }
+  bool on() const { return cycle_.folding() == Folding::Ascii; }
 
  private:
   void apply(bool on);
@@ -34,7 +34,6 @@ class AsciiOption {
   ConversionCycle& cycle_;
   Form& form_;
   ModalBoxes& boxes_;
-  bool on_ = false;
 };
 
 }  // namespace zumaro
