@@ -93,21 +93,7 @@ std::wstring RunValue() {
   return value;
 }
 
-// Gives the focus to the other program until it stays there: under Wine the window manager's
-// word on an earlier activation (a window brought forward) may come after, and take it back.
-void FocusOther() {
-  int steady = 0;
-  WaitFor(
-      [&] {
-        if (GetForegroundWindow() != other) {
-          steady = 0;
-          SetForegroundWindow(other);
-          return false;
-        }
-        return ++steady > 25;
-      },
-      3000);
-}
+void FocusOther() { KeepForeground(other); }
 
 // The window that has the focus, by its title, for a check's failure.
 std::string ForegroundTitle() {

@@ -51,21 +51,9 @@ std::wstring EditText() {
   return text;
 }
 
-// Gives the focus to the text box until it stays there (under Wine the word on an earlier
-// activation may come after, and take it back).
+// The text box of the editor has the keyboard.
 void FocusEditor() {
-  int steady = 0;
-  WaitFor(
-      [&] {
-        if (GetForegroundWindow() != editor) {
-          steady = 0;
-          SetForegroundWindow(editor);
-          return false;
-        }
-        SetFocus(edit);
-        return ++steady > 25;
-      },
-      3000);
+  KeepForeground(editor, [] { SetFocus(edit); });
 }
 
 // The document, with the characters from `from` to `to` selected, focused, its undo forgotten.

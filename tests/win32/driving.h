@@ -38,6 +38,24 @@ inline bool WaitFor(const std::function<bool()>& done, int ms) {
   return false;
 }
 
+// Gives `window` the focus until it stays there: under Wine the window manager's word on an
+// earlier activation (a window brought forward) may come after, and take it back. `then` runs at
+// each look that finds it in front (a text box of it given the keyboard's focus).
+inline void KeepForeground(HWND window, const std::function<void()>& then = nullptr) {
+  int steady = 0;
+  WaitFor(
+      [&] {
+        if (GetForegroundWindow() != window) {
+          steady = 0;
+          SetForegroundWindow(window);
+          return false;
+        }
+        if (then) then();
+        return ++steady > 25;
+      },
+      3000);
+}
+
 // Global memory holding `size` bytes from `bytes`, or nothing.
 inline HGLOBAL InGlobalMemory(const void* bytes, std::size_t size) {
   const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);

@@ -13,6 +13,7 @@
 #include "window/failure.h"
 #include "window/texts.h"
 #include "window/win32/handles.h"
+#include "window/win32/message_window.h"
 #include "window/win32/open_clipboard.h"
 #include "window/win32/system_error.h"
 
@@ -45,22 +46,6 @@ class GlobalLockScope {
   HGLOBAL memory_;
   void* data_;
 };
-
-void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.lpszClassName = kWindowClass;
-  if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) ThrowLastError();
-}
-
-// A message-only window of the class; `self` is handed to its procedure.
-UniqueWindow MessageWindow(HINSTANCE instance, void* self) {
-  UniqueWindow window(CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, self));
-  if (!window) ThrowLastError();
-  return window;
-}
 
 UINT Format(const wchar_t* name) { return RegisterClipboardFormatW(name); }
 
@@ -254,7 +239,7 @@ namespace {
 // clipboard opened without a window, or with a window another thread opens it with too, can be
 // taken over by that thread, which then closes it under this one.
 void Read(Win32Clipboard::Reading& reading) {
-  const UniqueWindow own = MessageWindow(reading.instance, nullptr);
+  const UniqueWindow own = MakeMessageWindow(reading.instance, kWindowClass, nullptr);
   const OpenClipboardScope open(own.get());
   reading.sequence = GetClipboardSequenceNumber();
   ClipboardSnapshot snapshot;
@@ -276,7 +261,7 @@ bool OleBookkeeping(const std::string& name) { return name == "DataObject" || na
 
 // The bytes of the formats asked for, as Read() reads the text: each whole, as its owner gave it.
 void Keep(Win32Clipboard::Reading& reading) {
-  const UniqueWindow own = MessageWindow(reading.instance, nullptr);
+  const UniqueWindow own = MakeMessageWindow(reading.instance, kWindowClass, nullptr);
   const OpenClipboardScope open(own.get(), kKeepOpenTries);
   reading.sequence = GetClipboardSequenceNumber();
   KeptFormats kept;
@@ -336,8 +321,7 @@ DWORD WINAPI ReadOnItsThread(void* parameter) {
 }  // namespace
 
 Win32Clipboard::Win32Clipboard(HINSTANCE instance, DWORD patienceMs) : instance_(instance), patienceMs_(patienceMs) {
-  RegisterWindowClass(instance_, WindowProcedure);
-  window_ = MessageWindow(instance_, this);
+  window_ = MakeMessageWindow(instance_, kWindowClass, WindowProcedure, this);
   if (!AddClipboardFormatListener(window_.get())) ThrowLastError();
 }
 

@@ -7,6 +7,7 @@
 
 #include "window/failure.h"
 #include "window/texts.h"
+#include "window/win32/message_window.h"
 #include "window/win32/open_clipboard.h"
 #include "window/win32/system_error.h"
 #include "window/win32/win32_text.h"
@@ -112,22 +113,12 @@ void MarkNotForHistory() {
   }
 }
 
-HWND MakeWindow(HINSTANCE instance, WNDPROC procedure, void* self) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.lpszClassName = kWindowClass;
-  if (RegisterClassExW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) ThrowLastError();
-  const HWND window = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, self);
-  if (window == nullptr) ThrowLastError();
-  return window;
-}
-
 }  // namespace
 
 Win32FocusedProgram::Win32FocusedProgram(HINSTANCE instance)
-    : window_(MakeWindow(instance, WindowProcedure, this)), scheduler_(window_.get()), notice_(instance) {}
+    : window_(MakeMessageWindow(instance, kWindowClass, WindowProcedure, this)),
+      scheduler_(window_.get()),
+      notice_(instance) {}
 
 Win32FocusedProgram::~Win32FocusedProgram() {
   // Its last messages (the offered text rendered for good) need what it offers.
