@@ -27,8 +27,8 @@ ZUMARO_BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libg
 # manager, X tools to drive the window and to own the clipboard, a clipboard manager, headless
 # Wayland compositors (sway, KDE Plasma's KWin with XWayland, GNOME's mutter) with their clipboard
 # tools, text editors and fields to type into (mousepad, xterm, zenity),
-# the desktop portal with its KDE back end on a bus of the tests' own, with KWin's fake input to
-# type keys, D-Bus in Python for a program holding a shortcut and for a fake portal of the
+# the desktop portal with its KDE and GNOME back ends on a bus of the tests' own, with KWin's fake
+# input to type keys, D-Bus in Python for a program holding a shortcut and for a fake portal of the
 # kind GNOME's is, GTK for Python as a native Wayland program whose selection is converted,
 # the Windows cross compilers and Wine, and a
 # 32-bit compiler with an emulator to run its programs, and the Unicode Character Database that
@@ -36,6 +36,6 @@ ZUMARO_BUILD_PACKAGES=(cmake ninja-build g++ ccache pkg-config qt6-base-dev libg
 ZUMARO_TEST_PACKAGES=(libgtest-dev libgmock-dev googletest libbenchmark-dev clang-format clang libclang-rt-14-dev
   xvfb jwm xdotool xclip xinput mousepad xterm wmctrl x11-utils x11-xserver-utils x11-xkb-utils imagemagick python3-xlib
   parcellite sway kwin-wayland mutter zenity xwayland wl-clipboard lintian desktop-file-utils appstream
-  xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 plasma-wayland-protocols dbus-daemon libglib2.0-bin
-  python3-dbus python3-gi gir1.2-gtk-3.0 unicode-data
+  xdg-desktop-portal xdg-desktop-portal-kde xdg-desktop-portal-gnome qtwayland5 plasma-wayland-protocols dbus-daemon
+  libglib2.0-bin python3-dbus python3-gi gir1.2-gtk-3.0 unicode-data
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 fonts-wine g++-multilib qemu-user)

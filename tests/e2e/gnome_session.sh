@@ -11,6 +11,7 @@
 # Sets WAYLAND_DISPLAY, DISPLAY and XAUTHORITY (XWayland's), XDG_RUNTIME_DIR and
 # compositor_pid. The compositor picks free display numbers for XWayland itself.
 start_gnome_session() {  # start_gnome_session [mutter|gnome-shell]
+  ensure_x11_socket_folder || return 1
   gnome_runtime=$(mktemp -d /tmp/zumaro-gnome.XXXXXX)
   at_exit rm -rf "$gnome_runtime"
   chmod 700 "$gnome_runtime"
@@ -46,6 +47,20 @@ exec sleep 3600
   start_gnome_keys || return 1
   [ "${1:-mutter}" = gnome-shell ] && leave_overview
   return 0
+}
+
+# mutter starts no XWayland in a /tmp/.X11-unix that others may not write to or that lacks the
+# sticky bit, and where the folder is missing it makes one itself that way (1755 under umask
+# 022): a machine on which no X server ran yet, as a fresh CI one. The folder is made as X
+# servers make it, 1777; where that is not allowed, the way out is told.
+ensure_x11_socket_folder() {
+  local mode
+  mode=$(stat -c %a /tmp/.X11-unix 2>/dev/null)
+  [ "$mode" = 1777 ] && return 0
+  mkdir -p /tmp/.X11-unix 2>/dev/null && chmod 1777 /tmp/.X11-unix 2>/dev/null && return 0
+  echo "/tmp/.X11-unix is ${mode:-missing}, and mutter's XWayland needs it 1777: run" \
+    "'sudo install -d -m 1777 /tmp/.X11-unix'" >&2
+  return 1
 }
 
 # The shell opens on its overview, where a Wayland program gets no keyboard and so cannot copy

@@ -41,6 +41,14 @@ save_editor() {
 }
 # A file's lines, joined by |.
 lines() { tr '\n' '|' <"$1" | sed 's/|$//'; }
+# Saves the editor until $document's lines are $1, for ten seconds at the most; prints them.
+await_saved() {
+  for _ in $(seq 10); do
+    save_editor
+    [ "$(lines "$document")" = "$1" ] && break
+  done
+  lines "$document"
+}
 bytes_of() { timeout 5 xclip -o -selection clipboard -t "$1" 2>/dev/null | od -An -tx1 | tr -d ' \n'; }
 
 start_zumaro
@@ -54,10 +62,8 @@ for layout in us fr; do
   open_editor
   select_second_line
   xdotool key --clearmodifiers super+ctrl+k
-  sleep 2.5
-  save_editor
-  check "($layout) the selected line is converted in place" "Début intact, à gauche|Le cafe est pret a Noel, ou ca ?|Fin intacte, là" \
-    "$(lines "$document")"
+  converted="Début intact, à gauche|Le cafe est pret a Noel, ou ca ?|Fin intacte, là"
+  check "($layout) the selected line is converted in place" "$converted" "$(await_saved "$converted")"
   check "($layout) the clipboard holds what it held before" "Presse-papiers d'avant, déjà là" \
     "$(await_clipboard "Presse-papiers d'avant, déjà là" 3)"
   check "($layout) the focus stays in the editor" "$editor" "$(xdotool getactivewindow)"
@@ -77,9 +83,7 @@ printf 'Début\nUn été à la mer\nFin\n' >"$document"
 open_editor
 select_second_line
 xdotool key --clearmodifiers super+ctrl+k
-sleep 2.5
-save_editor
-check "a rich clipboard: the line is converted" "Début|Un ete a la mer|Fin" "$(lines "$document")"
+check "a rich clipboard: the line is converted" "Début|Un ete a la mer|Fin" "$(await_saved "Début|Un ete a la mer|Fin")"
 check "the HTML comes back byte for byte" "$(od -An -tx1 "$work/copie.html" | tr -d ' \n')" "$(bytes_of text/html)"
 check "the picture comes back byte for byte" "$(od -An -tx1 "$work/rouge.png" | tr -d ' \n')" "$(bytes_of image/png)"
 check "the text comes back" "gras et penché" "$(paste)"
@@ -114,9 +118,8 @@ open_editor
 select_second_line
 timeout 20 "$zumaro" --kill-selection
 check "--kill-selection ends with status 0" 0 "$?"
-sleep 2.5
-save_editor
-check "--kill-selection converts the selection in place" "Début|Un ete a la mer|Fin" "$(lines "$document")"
+check "--kill-selection converts the selection in place" "Début|Un ete a la mer|Fin" \
+  "$(await_saved "Début|Un ete a la mer|Fin")"
 check "and leaves the clipboard as it was" "Rien à coller" "$(paste)"
 close_editor
 
@@ -156,8 +159,7 @@ select_second_line
 start_zumaro --kill-selection
 sleep 2.5
 check "--kill-selection with none running leaves the focus in the editor" "$editor" "$(xdotool getactivewindow)"
-save_editor
-check "and converts the selection in place" "Début|Un ete a la mer|Fin" "$(lines "$document")"
+check "and converts the selection in place" "Début|Un ete a la mer|Fin" "$(await_saved "Début|Un ete a la mer|Fin")"
 check "and leaves the clipboard as it was" "Copié avant le départ" "$(await_clipboard "Copié avant le départ" 3)"
 close_editor
 close_zumaro

@@ -18,6 +18,8 @@ const QString kInterface = QStringLiteral("org.freedesktop.portal.RemoteDesktop"
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 constexpr uint kKeyboard = 1;  // the device types' bit for a keyboard
 constexpr uint kCancelled = 1;
+// How long the portal may take to pass a key on.
+constexpr int kMostKeyWaitMs = 1000;
 
 }  // namespace
 
@@ -98,19 +100,22 @@ bool PortalRemoteKeyboard::went(uint code, const QString& error) {
 
 void PortalRemoteKeyboard::sendKeys(std::uint32_t modifierKeysym, std::uint32_t keysym) {
   if (state_ != State::Lent) return;
-  key(modifierKeysym, true);
-  key(keysym, true);
-  key(keysym, false);
+  // The releases go whatever became of the presses, so that no key is left down.
+  const bool modifierDown = key(modifierKeysym, true);
+  if (modifierDown) {
+    if (key(keysym, true)) key(keysym, false);
+  }
   key(modifierKeysym, false);
 }
 
-// Messages of one connection arrive in the order sent: the keys need no waiting for.
-void PortalRemoteKeyboard::key(std::uint32_t keysym, bool pressed) {
+// Each key once the portal has passed the one before on: it hands calls on to the desktop
+// without keeping their order, and a release overtaken by its press leaves the key down.
+bool PortalRemoteKeyboard::key(std::uint32_t keysym, bool pressed) {
   QDBusMessage call =
       QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("NotifyKeyboardKeysym"));
   call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariantMap() << static_cast<int>(keysym)
        << static_cast<uint>(pressed ? 1 : 0);
-  QDBusConnection::sessionBus().send(call);
+  return QDBusConnection::sessionBus().call(call, QDBus::Block, kMostKeyWaitMs).type() == QDBusMessage::ReplyMessage;
 }
 
 void PortalRemoteKeyboard::onClosed(const QDBusMessage& signal) {

@@ -38,7 +38,8 @@ class PortalRemoteKeyboard : public QObject, public RemoteKeyboard {
   void startSession();
   // Whether a step's answer lets the next go; else every waiter is told why, and the session goes.
   bool went(uint code, const QString& error);
-  void key(std::uint32_t keysym, bool pressed);
+  // Whether the desktop took the key.
+  bool key(std::uint32_t keysym, bool pressed);
   void answerWaiters(const std::optional<std::u16string>& problem);
   void closeSession();
 

@@ -248,7 +248,10 @@ void X11FocusedProgram::sendKeys(std::uint32_t modifierKeysym, std::uint32_t key
 
 void X11FocusedProgram::sendCopyKey() { sendKeys(XK_Control_L, XK_Insert); }
 
-void X11FocusedProgram::sendPasteKey() { sendKeys(XK_Shift_L, XK_Insert); }
+void X11FocusedProgram::sendPasteKey() {
+  pasteSent_ = true;
+  sendKeys(XK_Shift_L, XK_Insert);
+}
 
 void X11FocusedProgram::offer(std::u16string_view text, std::function<void()> read) {
   withdraw();
@@ -281,7 +284,23 @@ void X11FocusedProgram::offer(std::u16string_view text, std::function<void()> re
       xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atoms_.clipboard), nullptr));
   if (!owner || owner->owner != window_) throw Failure(std::u16string(texts::kSelectionNotTaken));
   offering_ = true;
+  pasteSent_ = false;
   read_ = std::move(read);
+  if (pastedThroughCompositor_) awaitCompositor();
+}
+
+// The compositor offers the text to Wayland windows once it has asked which types it comes in;
+// a paste key sent before that pastes what the clipboard held before.
+void X11FocusedProgram::awaitCompositor() {
+  const auto asked = waitFor(NowMs() + kMostCompositorWaitMs, [this](xcb_generic_event_t& e) {
+    if ((e.response_type & 0x7f) != XCB_SELECTION_REQUEST) return false;
+    const auto& request = reinterpret_cast<const xcb_selection_request_event_t&>(e);
+    return request.selection == atoms_.clipboard && request.target == atoms_.targets;
+  });
+  if (!asked) return;
+  take(*asked);
+  // And a moment for its offer to reach the window.
+  waitFor(NowMs() + kCompositorOfferMs, [](xcb_generic_event_t&) { return false; });
 }
 
 void X11FocusedProgram::withdraw() {
@@ -352,7 +371,10 @@ void X11FocusedProgram::serve(const xcb_selection_request_event_t& request) {
   xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&answer));
   xcb_flush(c);
   // Only the focused program's read is the paste's: another reader's comes too early.
-  if (textRead && read_ && pastedInto_ != XCB_WINDOW_NONE && sameProgram(request.requestor, pastedInto_)) {
+  // The compositor reads the text as soon as it is offered, to keep it: only a read after the
+  // paste key is the paste's.
+  if (textRead && read_ && pasteSent_ && pastedInto_ != XCB_WINDOW_NONE &&
+      sameProgram(request.requestor, pastedInto_)) {
     // Told from the event loop, once the program has its answer. The compositor passes the text on
     // to the Wayland window through a pipe, and GTK drops a paste whose clipboard changes before
     // it has read it to the end: a moment more for that.

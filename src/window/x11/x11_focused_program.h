@@ -53,6 +53,10 @@ class X11FocusedProgram : public FocusedProgram {
   static constexpr int kMostPrimaryWaitMs = 300;
   // How long the compositor is given to pass the text read on to a Wayland window.
   static constexpr int kCompositorPassMs = 150;
+  // How long the compositor may take to ask for the offered text's types, and a moment more for
+  // its offer to reach the Wayland window.
+  static constexpr int kMostCompositorWaitMs = 300;
+  static constexpr int kCompositorOfferMs = 20;
 
  private:
   struct Atoms {
@@ -75,6 +79,7 @@ class X11FocusedProgram : public FocusedProgram {
   std::unique_ptr<xcb_generic_event_t, void (*)(void*)> waitFor(
       std::int64_t deadline, const std::function<bool(xcb_generic_event_t&)>& wanted);
   void sendKeys(std::uint32_t modifierKeysym, std::uint32_t keysym);
+  void awaitCompositor();
   void dispatch();
   void take(xcb_generic_event_t& event);
   void serve(const xcb_selection_request_event_t& request);
@@ -98,6 +103,7 @@ class X11FocusedProgram : public FocusedProgram {
   // compositor's for a Wayland window.
   xcb_window_t pastedInto_ = XCB_WINDOW_NONE;
   bool pastedThroughCompositor_ = false;
+  bool pasteSent_ = false;
   RemoteKeyboard* waylandKeyboard_ = nullptr;
   std::function<void()> read_;
 };
