@@ -8,16 +8,9 @@ set -u
 zumaro=$1
 here=$(dirname "$0")
 source "$here/prologue.sh"
-source "$here/x11_session.sh"
-source "$here/wayland_session.sh"
-source "$here/private_bus.sh"
 source "$here/gnome_session.sh"
 load_facts "$zumaro"
-use_own_desktop
-export HOME=$work/home XDG_CURRENT_DESKTOP=GNOME
-mkdir -p "$HOME"
-unset DISPLAY
-start_private_bus || exit 1
+use_own_gnome_desktop || exit 1
 start_gnome_session || exit 1
 
 # The X11 window that has the focus, as the window manager tells it: 0x0 while a Wayland

@@ -13,16 +13,9 @@ xdg_desktop_portal=$2
 xdg_desktop_portal_gnome=$3
 here=$(dirname "$0")
 source "$here/prologue.sh"
-source "$here/x11_session.sh"
-source "$here/wayland_session.sh"
-source "$here/private_bus.sh"
 source "$here/gnome_session.sh"
 load_facts "$zumaro"
-use_own_desktop
-export HOME=$work/home XDG_CURRENT_DESKTOP=GNOME
-mkdir -p "$HOME"
-unset DISPLAY
-start_private_bus || exit 1
+use_own_gnome_desktop || exit 1
 start_gnome_session || exit 1
 
 GDK_BACKEND=wayland GSETTINGS_BACKEND=memory "$xdg_desktop_portal_gnome" --replace >"$work/portal-gnome.log" 2>&1 &

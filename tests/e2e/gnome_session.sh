@@ -1,8 +1,21 @@
 # A headless GNOME compositor with the XWayland it starts itself, on a runtime folder of its own:
 # mutter, or GNOME's shell (gnome-shell, built on mutter) for what the shell does (the key
-# grabs of GNOME's custom shortcuts). Source it after prologue.sh, x11_session.sh,
-# wayland_session.sh and private_bus.sh, and start the session bus first: the compositor offers
+# grabs of GNOME's custom shortcuts). Source it after prologue.sh; it brings the X11, Wayland and
+# bus helpers along. Start the session bus first (use_own_gnome_desktop): the compositor offers
 # its remote-desktop interface there, through which the keys are typed.
+source "$here/x11_session.sh"
+source "$here/wayland_session.sh"
+source "$here/private_bus.sh"
+
+# The test's own desktop for GNOME: its HOME and settings, its session bus, and no X11 display
+# until the compositor's XWayland gives one.
+use_own_gnome_desktop() {
+  use_own_desktop
+  export HOME=$work/home XDG_CURRENT_DESKTOP=GNOME
+  mkdir -p "$HOME"
+  unset DISPLAY
+  start_private_bus
+}
 #
 # A headless mutter's seat has no keyboard until a remote-desktop session types a key, and a
 # Wayland program cannot copy without one (wl-copy: "This seat has no keyboard"); so the session

@@ -13,17 +13,10 @@ dconf_service=$2
 gsd_media_keys=$3
 here=$(dirname "$0")
 source "$here/prologue.sh"
-source "$here/x11_session.sh"
-source "$here/wayland_session.sh"
-source "$here/private_bus.sh"
 source "$here/gnome_session.sh"
 load_facts "$zumaro"
 # dconf keeps the settings under XDG_CONFIG_HOME, PELMIRA.conf beside them.
-use_own_desktop
-export HOME=$work/home XDG_CURRENT_DESKTOP=GNOME
-mkdir -p "$HOME"
-unset DISPLAY
-start_private_bus || exit 1
+use_own_gnome_desktop || exit 1
 "$dconf_service" >"$work/dconf.log" 2>&1 &
 started_pids+=($!)
 # gsettings writes through dconf's service, and loses what it writes before the service is up.
