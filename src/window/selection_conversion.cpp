@@ -132,6 +132,16 @@ void SelectionConversion::waitForCopy() {
     readCopy();
   } else if (waitedMs_ < kMostCopyWaitMs) {
     waitedMs_ += kPollMs;
+    // Where the keys the user still holds cannot be seen (GNOME's Wayland windows), the copy key
+    // read with them copies nothing: sent again now and then, it copies once they are let go.
+    if (waitedMs_ % kCopyAgainMs == 0 && waitedMs_ < kMostCopyWaitMs) {
+      try {
+        program_.sendCopyKey();
+      } catch (const Failure& failure) {
+        end(failure.description());
+        return;
+      }
+    }
     after(kPollMs, &SelectionConversion::waitForCopy);
   } else {
     // The program copied nothing: nothing is selected there.

@@ -22,8 +22,8 @@ namespace zumaro {
 //              desktop's, which the user answers),
 //   Releasing  waits for the keys of the shortcut to be let go, then sends their release,
 //   Saving     keeps every format of the clipboard (nothing of a password manager's secret),
-//   Copying    takes the focused program's own selection, or sends the copy key and waits for
-//              the clipboard to change,
+//   Copying    takes the focused program's own selection, or sends the copy key, again now and
+//              then, and waits for the clipboard to change,
 //   Folding    folds the text on the worker,
 //   Pasting    offers the folded text alone, sends the paste key and waits for the program to
 //              read it,
@@ -46,6 +46,7 @@ class SelectionConversion {
   static constexpr int kPollMs = 20;
   static constexpr int kMostKeyWaitMs = 1000;
   static constexpr int kMostCopyWaitMs = 1000;
+  static constexpr int kCopyAgainMs = 200;  // a multiple of kPollMs
   static constexpr int kMostPasteWaitMs = 4000;
   // Tries of a clipboard another program holds, or that changes while it is being kept.
   static constexpr int kClipboardAttempts = 5;

@@ -156,6 +156,21 @@ check "without a dialog: the portal was asked once in all" 1 "$(dialogs)"
 check "and the field kept the keyboard" "$lost_before" "$(field_focus out)"
 check "the clipboard is given back" "$before" "$(await_user_clipboard "$before" 5)"
 
+# The shortcut's keys still held when zumaro sends its own, as a key bound in GNOME's settings
+# runs `zumaro --kill-selection` while Super and Ctrl are down: nothing shows zumaro they are, and
+# the copy key read with them copies nothing until they are let go.
+wl_copy "Gardée pendant la touche."
+before=$(user_clipboard)
+open_field "Tenu : élève, où ?" 7 18
+gnome_key super+ctrl down
+timeout 20 "$zumaro" --kill-selection &
+sleep 0.5
+gnome_key super+ctrl up
+wait $!
+check "with the shortcut's keys held half a second, the selection is converted" "Tenu : eleve, ou ?" \
+  "$(await_field "Tenu : eleve, ou ?" 5)"
+check "and the clipboard given back" "$before" "$(await_user_clipboard "$before" 5)"
+
 # A new zumaro asks again; the user cancels: nothing changes, and a tip by the pointer says so.
 close_zumaro
 start_zumaro

@@ -162,9 +162,10 @@ start_gnome_keys() {
   fi
 }
 
-gnome_key() {
-  local before
-  before=$(grep -c "^pressed $1\$" "$work/gnome_keys.log")
-  echo "key $1" >&"$gnome_keys_input"
-  await_output $((before + 1)) 5 grep -c "^pressed $1\$" "$work/gnome_keys.log" >/dev/null
+gnome_key() {  # gnome_key KEYS [key|down|up]: pressed and released, pressed only, released only
+  local action=${2:-key} said before
+  said=$([ "$action" = key ] && echo pressed || echo "$action")
+  before=$(grep -c "^$said $1\$" "$work/gnome_keys.log")
+  echo "$action $1" >&"$gnome_keys_input"
+  await_output $((before + 1)) 5 grep -c "^$said $1\$" "$work/gnome_keys.log" >/dev/null
 }

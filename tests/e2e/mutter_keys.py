@@ -4,7 +4,8 @@
 A headless mutter's seat has no keyboard until a remote-desktop session has typed a key, and
 Wayland programs cannot copy without one. This holds a session for as long as it runs: it prints "ready"
 once the session has started, then reads lines "key super+shift+k" on standard input, presses the
-keys in order and releases them in reverse, and prints "pressed super+shift+k". It ends at the end
+keys in order and releases them in reverse, and prints "pressed super+shift+k"; "down KEYS" only
+presses them, "up KEYS" only releases them (in reverse), printing "down KEYS" or "up KEYS". It ends at the end
 of its input, or when mutter closes the session.
 """
 import sys
@@ -59,7 +60,7 @@ def main():
 
     def type_keys(line):
         words = line.split()
-        if len(words) != 2 or words[0] != "key":
+        if len(words) != 2 or words[0] not in ("key", "down", "up"):
             print(f"not understood: {line!r}", file=sys.stderr, flush=True)
             return
         try:
@@ -67,11 +68,13 @@ def main():
         except ValueError as error:
             print(error, file=sys.stderr, flush=True)
             return
-        for key in keys:
-            session.NotifyKeyboardKeysym(dbus.UInt32(key), True)
-        for key in reversed(keys):
-            session.NotifyKeyboardKeysym(dbus.UInt32(key), False)
-        print(f"pressed {words[1]}", flush=True)
+        if words[0] != "up":
+            for key in keys:
+                session.NotifyKeyboardKeysym(dbus.UInt32(key), True)
+        if words[0] != "down":
+            for key in reversed(keys):
+                session.NotifyKeyboardKeysym(dbus.UInt32(key), False)
+        print(f"{'pressed' if words[0] == 'key' else words[0]} {words[1]}", flush=True)
 
     def on_input(stream, condition):
         line = stream.readline()

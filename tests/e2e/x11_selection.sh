@@ -41,8 +41,11 @@ save_editor() {
 }
 # A file's lines, joined by |.
 lines() { tr '\n' '|' <"$1" | sed 's/|$//'; }
-# Saves the editor until $document's lines are $1, for ten seconds at the most; prints them.
+# Saves the editor until $document's lines are $1, for ten seconds at the most; prints them. The
+# first save comes once the conversion has had its time: Ctrl+S typed during it would be keys
+# held while Zumaro sends its own.
 await_saved() {
+  sleep 2.5
   for _ in $(seq 10); do
     save_editor
     [ "$(lines "$document")" = "$1" ] && break

@@ -260,6 +260,8 @@ class FakeFocusedProgram : public FocusedProgram {
   std::vector<std::u16string> told;
   bool failOffer = false;
   bool copyCopiesNothing = false;
+  // So many copy keys come with keys the user still holds, which the program reads as another key.
+  int copyKeysHeldWith = 0;
   // The key that cannot reach the program ("copy" or "paste"), as one running with higher rights.
   std::string keyRefused;
 
@@ -288,6 +290,7 @@ class FakeFocusedProgram : public FocusedProgram {
   void sendCopyKey() override {
     if (keyRefused == "copy") throw Failure(u"Le programme refuse les touches.");
     keys.push_back("copy");
+    if (copyKeysHeldWith > 0 && copyKeysHeldWith-- > 0) return;
     if (copyCopiesNothing || (selected.empty() && !selectedPicture)) return;
     clipboard_->formats.clear();
     clipboard_->secret = false;

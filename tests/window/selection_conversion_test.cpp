@@ -210,7 +210,9 @@ TEST_F(SelectionConversionTest, NothingSelectedPastesNothingAndTellsWithoutABox)
     killSelection();
 
     EXPECT_EQ(clipboard.writes, writes + c.writes);
-    EXPECT_EQ(program.keys, std::vector<std::string>{"copy"});
+    // The copy key, once and sent again, then nothing: no paste.
+    EXPECT_EQ(program.keys.size(), c.writes == 0 ? 5u : 1u);
+    EXPECT_EQ(program.keys.back(), "copy");
     EXPECT_EQ(program.document, u"Un été");
     EXPECT_EQ(clipboard.content, u"avant");
     EXPECT_EQ(clipboard.formats, (Formats{{"text/html", "<p>avant</p>"}}));
@@ -419,6 +421,22 @@ TEST_F(SelectionConversionTest, TheDoorTakesOneJobAtATime) {
   EXPECT_EQ(program.keys, (std::vector<std::string>{"copy", "paste"}));
   EXPECT_EQ(form.Tag, u"");
   EXPECT_EQ(clipboard.content, std::nullopt);
+}
+
+// Where the keys the user still holds cannot be seen, the copy key read with them copies nothing:
+// it is sent again until the clipboard changes.
+TEST_F(SelectionConversionTest, ACopyKeyReadWithKeysStillHeldIsSentAgain) {
+  copy(u"gardé");
+  tick();
+  select(u"Un été chaud", u"été");
+  program.copyKeysHeldWith = 2;
+
+  killSelection();
+
+  EXPECT_EQ(program.keys, (std::vector<std::string>{"copy", "copy", "copy", "paste"}));
+  EXPECT_EQ(program.document, u"Un ete chaud");
+  EXPECT_EQ(clipboard.content, u"gardé");
+  EXPECT_TRUE(program.told.empty());
 }
 
 // Where the desktop asks the user before lending its keyboard (GNOME), nothing is sent, kept or
