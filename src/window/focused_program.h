@@ -23,6 +23,10 @@ class FocusedProgram {
   // at once when nothing is to be asked, else from the event loop: with what the user is told
   // when no key can be sent, or nothing.
   virtual void prepareKeys(std::function<void(std::optional<std::u16string> problem)> ready) = 0;
+  // Whether keys the user still holds may turn the keys sent into others without keysHeld()
+  // seeing them (GNOME's Wayland windows): the copy key is then sent again until it copies.
+  // Asked after prepareKeys(), for the run it began.
+  virtual bool heldKeysUnseen() = 0;
   // Whether a key the user pressed (the shortcut's Super, Ctrl) is still held down.
   virtual bool keysHeld() = 0;
   // Sends the release of every key still held down, so that none is left pressed.

@@ -18,8 +18,9 @@ class RemoteKeyboard {
   // else from the event loop: with what the user is told when it is not lent, or nothing.
   virtual void obtain(std::function<void(std::optional<std::u16string> problem)> ready) = 0;
   // Presses `modifierKeysym` and `keysym` (X keysyms: the desktop finds them in the user's
-  // layout), then releases both. Does nothing when the keyboard is not lent.
-  virtual void sendKeys(std::uint32_t modifierKeysym, std::uint32_t keysym) = 0;
+  // layout), then releases both. False when the keyboard is not lent, or the desktop did not take
+  // a key: the keyboard is then asked for again at the next obtain().
+  virtual bool sendKeys(std::uint32_t modifierKeysym, std::uint32_t keysym) = 0;
 };
 
 }  // namespace zumaro

@@ -38,10 +38,16 @@ void SelectionConversion::start() {
   saved_.clear();
   folded_.clear();
   step_ = Step::Preparing;
+  // The user may leave the desktop's question unanswered: Kill waits meanwhile, so not for ever.
+  scheduler_.runAfter(kMostPrepareWaitMs, within([this] {
+                        prepared(std::u16string(texts::kKeyboardNotLent) + u"pas de réponse" +
+                                 std::u16string(texts::kKeyboardNotLentEnd));
+                      }));
   program_.prepareKeys(within([this](std::optional<std::u16string> problem) { prepared(std::move(problem)); }));
 }
 
 void SelectionConversion::prepared(std::optional<std::u16string> problem) {
+  scheduler_.cancel();
   if (problem) {
     step_ = Step::Idle;
     ++run_;
@@ -134,7 +140,7 @@ void SelectionConversion::waitForCopy() {
     waitedMs_ += kPollMs;
     // Where the keys the user still holds cannot be seen (GNOME's Wayland windows), the copy key
     // read with them copies nothing: sent again now and then, it copies once they are let go.
-    if (waitedMs_ % kCopyAgainMs == 0 && waitedMs_ < kMostCopyWaitMs) {
+    if (program_.heldKeysUnseen() && waitedMs_ % kCopyAgainMs == 0 && waitedMs_ < kMostCopyWaitMs) {
       try {
         program_.sendCopyKey();
       } catch (const Failure& failure) {

@@ -19,11 +19,11 @@ namespace zumaro {
 // bounded in time but the first, and ends by giving the clipboard back once the copy or the
 // offer changed it:
 //   Preparing  gets the keys ready, which may wait for the user's leave (a question of the
-//              desktop's, which the user answers),
+//              desktop's, which the user answers within a minute),
 //   Releasing  waits for the keys of the shortcut to be let go, then sends their release,
 //   Saving     keeps every format of the clipboard (nothing of a password manager's secret),
-//   Copying    takes the focused program's own selection, or sends the copy key, again now and
-//              then, and waits for the clipboard to change,
+//   Copying    takes the focused program's own selection, or sends the copy key (again now and
+//              then where held keys are unseen) and waits for the clipboard to change,
 //   Folding    folds the text on the worker,
 //   Pasting    offers the folded text alone, sends the paste key and waits for the program to
 //              read it,
@@ -47,6 +47,8 @@ class SelectionConversion {
   static constexpr int kMostKeyWaitMs = 1000;
   static constexpr int kMostCopyWaitMs = 1000;
   static constexpr int kCopyAgainMs = 200;  // a multiple of kPollMs
+  // How long the user may take to answer the desktop's question before the conversion gives up.
+  static constexpr int kMostPrepareWaitMs = 60000;
   static constexpr int kMostPasteWaitMs = 4000;
   // Tries of a clipboard another program holds, or that changes while it is being kept.
   static constexpr int kClipboardAttempts = 5;

@@ -78,6 +78,8 @@ inline constexpr std::u16string_view kKeyboardRefusedByUser =
     u"Sans votre accord pour taper dans vos programmes, Zumaro n'a rien remplacé : le presse-papiers est inchangé.";
 // The portal's reason goes between the two.
 inline constexpr std::u16string_view kKeyboardNotLent = u"Le bureau n'a pas prêté son clavier à Zumaro (";
+inline constexpr std::u16string_view kCompositorDidNotTake =
+    u"Le compositeur n'a pas pris le texte converti : rien n'a été remplacé.";
 inline constexpr std::u16string_view kKeyboardNotLentEnd =
     u") : rien n'a été remplacé, le presse-papiers est inchangé.";
 inline constexpr std::u16string_view kCompositorRefusedKeys =

@@ -162,12 +162,19 @@ check "the clipboard is given back" "$before" "$(await_user_clipboard "$before" 
 wl_copy "Gardée pendant la touche."
 before=$(user_clipboard)
 open_field "Tenu : élève, où ?" 7 18
+dbus-monitor --session "type='method_call',interface='org.freedesktop.portal.RemoteDesktop',member='NotifyKeyboardKeysym'" \
+  >"$work/keys.sent" 2>&1 &
+started_pids+=($!)
+await_output yes 5 sh -c "grep -q NameLost '$work/keys.sent' && echo yes" >/dev/null
 gnome_key super+ctrl down
 timeout 20 "$zumaro" --kill-selection &
-sleep 0.5
+asker=$!
+# Still held while zumaro sends Ctrl+Insert (0xff63 is Insert), and a moment after.
+await_output yes 5 sh -c "grep -q 'int32 65379' '$work/keys.sent' && echo yes" >/dev/null
+sleep 0.3
 gnome_key super+ctrl up
-wait $!
-check "with the shortcut's keys held half a second, the selection is converted" "Tenu : eleve, ou ?" \
+wait "$asker"
+check "with the shortcut's keys still held when zumaro copies, the selection is converted" "Tenu : eleve, ou ?" \
   "$(await_field "Tenu : eleve, ou ?" 5)"
 check "and the clipboard given back" "$before" "$(await_user_clipboard "$before" 5)"
 

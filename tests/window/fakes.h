@@ -275,6 +275,9 @@ class FakeFocusedProgram : public FocusedProgram {
     }
   }
   bool askingForKeys() const { return keysReady_ != nullptr; }
+  // Keys the user holds are not seen (keysHeld() cannot tell), as on GNOME's Wayland windows.
+  bool keysHeldUnseen = false;
+  bool heldKeysUnseen() override { return keysHeldUnseen; }
   void answerKeys(std::optional<std::u16string> problem) { std::exchange(keysReady_, nullptr)(std::move(problem)); }
 
   std::optional<std::u16string> ownSelection() override {

@@ -61,9 +61,11 @@ class SelectionConversionTest : public testing::Desk<> {
     worker.finish();
   }
   void killSelection() {
-    events.door().request(Request(RequestKind::KillSelection));
+    ask();
     settle();
   }
+  // The request alone, with no time passing.
+  void ask() { events.door().request(Request(RequestKind::KillSelection)); }
 
   FakeScheduler selectionScheduler;
   FakeFocusedProgram program{clipboard};
@@ -210,9 +212,7 @@ TEST_F(SelectionConversionTest, NothingSelectedPastesNothingAndTellsWithoutABox)
     killSelection();
 
     EXPECT_EQ(clipboard.writes, writes + c.writes);
-    // The copy key, once and sent again, then nothing: no paste.
-    EXPECT_EQ(program.keys.size(), c.writes == 0 ? 5u : 1u);
-    EXPECT_EQ(program.keys.back(), "copy");
+    EXPECT_EQ(program.keys, std::vector<std::string>{"copy"});
     EXPECT_EQ(program.document, u"Un été");
     EXPECT_EQ(clipboard.content, u"avant");
     EXPECT_EQ(clipboard.formats, (Formats{{"text/html", "<p>avant</p>"}}));
@@ -424,19 +424,37 @@ TEST_F(SelectionConversionTest, TheDoorTakesOneJobAtATime) {
 }
 
 // Where the keys the user still holds cannot be seen, the copy key read with them copies nothing:
-// it is sent again until the clipboard changes.
+// it is sent again until the clipboard changes, within the wait for the copy. Elsewhere a program
+// slow to copy gets it once.
 TEST_F(SelectionConversionTest, ACopyKeyReadWithKeysStillHeldIsSentAgain) {
-  copy(u"gardé");
-  tick();
-  select(u"Un été chaud", u"été");
-  program.copyKeysHeldWith = 2;
+  struct Case {
+    const char* name;
+    bool unseen;
+    int heldWith;
+    std::vector<std::string> keys;
+    std::u16string document;
+  };
+  const Case cases[] = {
+      {"held keys unseen, let go", true, 2, {"copy", "copy", "copy", "paste"}, u"Un ete chaud"},
+      {"held keys unseen, never let go", true, 100, {"copy", "copy", "copy", "copy", "copy"}, u"Un été chaud"},
+      {"held keys seen", false, 0, {"copy", "paste"}, u"Un ete chaud"},
+      {"a copy key that copies nothing, where held keys are seen", false, 2, {"copy"}, u"Un été chaud"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    copy(u"gardé");
+    tick();
+    program = FakeFocusedProgram(clipboard);
+    select(u"Un été chaud", u"été");
+    program.keysHeldUnseen = c.unseen;
+    program.copyKeysHeldWith = c.heldWith;
 
-  killSelection();
+    killSelection();
 
-  EXPECT_EQ(program.keys, (std::vector<std::string>{"copy", "copy", "copy", "paste"}));
-  EXPECT_EQ(program.document, u"Un ete chaud");
-  EXPECT_EQ(clipboard.content, u"gardé");
-  EXPECT_TRUE(program.told.empty());
+    EXPECT_EQ(program.keys, c.keys);
+    EXPECT_EQ(program.document, c.document);
+    EXPECT_EQ(clipboard.content, u"gardé");
+  }
 }
 
 // Where the desktop asks the user before lending its keyboard (GNOME), nothing is sent, kept or
@@ -448,7 +466,7 @@ TEST_F(SelectionConversionTest, WaitsForTheUsersLeaveToSendKeys) {
   tick();
   select(u"Un été chaud", u"été");
 
-  killSelection();
+  ask();
   ASSERT_TRUE(program.askingForKeys());
   EXPECT_TRUE(program.keys.empty());
   copy(u"@]}copié pendant la question");
@@ -465,13 +483,37 @@ TEST_F(SelectionConversionTest, WaitsForTheUsersLeaveToSendKeys) {
   EXPECT_EQ(program.told, std::vector<std::u16string>{u"Le bureau n'a pas prêté son clavier."});
   EXPECT_TRUE(form.boxes.empty());
 
-  killSelection();
+  ask();
   ASSERT_TRUE(program.askingForKeys());
   program.answerKeys(std::nullopt);
   settle();
   EXPECT_EQ(program.keys, (std::vector<std::string>{"copy", "paste"}));
   EXPECT_EQ(program.document, u"Un ete chaud");
   EXPECT_EQ(clipboard.content, u"copie pendant la question");
+}
+
+// A question left unanswered ends the conversion after a while, told, so that Kill is served again.
+TEST_F(SelectionConversionTest, AQuestionLeftUnansweredEndsIt) {
+  program.asksForKeys = true;
+  copy(u"@]}gardé");
+  tick();
+  select(u"Un été chaud", u"été");
+
+  ask();
+  ASSERT_TRUE(program.askingForKeys());
+  events.door().request(Request(RequestKind::Kill));
+  EXPECT_EQ(clipboard.content, u"garde");
+  ASSERT_EQ(selectionScheduler.delayMs, SelectionConversion::kMostPrepareWaitMs);
+
+  selectionScheduler.fire();
+  ASSERT_EQ(program.told.size(), 1u);
+  EXPECT_NE(program.told[0].find(u"pas de réponse"), std::u16string::npos);
+  program.answerKeys(std::nullopt);
+  settle();
+  EXPECT_TRUE(program.keys.empty());
+  events.door().request(Request(RequestKind::Kill));
+  settle();
+  EXPECT_EQ(clipboard.content, u"gardé");
 }
 
 // While one of the tool's boxes is open, the box has the focus: nothing is copied or pasted there.

@@ -19,7 +19,7 @@ const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session
 constexpr uint kKeyboard = 1;  // the device types' bit for a keyboard
 constexpr uint kCancelled = 1;
 // How long the portal may take to pass a key on.
-constexpr int kMostKeyWaitMs = 1000;
+constexpr int kMostKeyWaitMs = 500;
 
 }  // namespace
 
@@ -98,14 +98,17 @@ bool PortalRemoteKeyboard::went(uint code, const QString& error) {
   return false;
 }
 
-void PortalRemoteKeyboard::sendKeys(std::uint32_t modifierKeysym, std::uint32_t keysym) {
-  if (state_ != State::Lent) return;
+bool PortalRemoteKeyboard::sendKeys(std::uint32_t modifierKeysym, std::uint32_t keysym) {
+  if (state_ != State::Lent) return false;
   // The releases go whatever became of the presses, so that no key is left down.
-  const bool modifierDown = key(modifierKeysym, true);
-  if (modifierDown) {
-    if (key(keysym, true)) key(keysym, false);
+  bool taken = key(modifierKeysym, true);
+  if (taken) taken = key(keysym, true) && key(keysym, false);
+  taken = key(modifierKeysym, false) && taken;
+  if (!taken) {
+    closeSession();
+    state_ = State::None;
   }
-  key(modifierKeysym, false);
+  return taken;
 }
 
 // Each key once the portal has passed the one before on: it hands calls on to the desktop

@@ -25,7 +25,7 @@ class PortalRemoteKeyboard : public QObject, public RemoteKeyboard {
   ~PortalRemoteKeyboard() override;
 
   void obtain(std::function<void(std::optional<std::u16string> problem)> ready) override;
-  void sendKeys(std::uint32_t modifierKeysym, std::uint32_t keysym) override;
+  bool sendKeys(std::uint32_t modifierKeysym, std::uint32_t keysym) override;
 
  private Q_SLOTS:
   void onClosed(const QDBusMessage& signal);

@@ -30,6 +30,9 @@ class WaylandFocusedProgram : public FocusedProgram {
 
   // The compositor lends its keys without asking.
   void prepareKeys(std::function<void(std::optional<std::u16string>)> ready) override { ready(std::nullopt); }
+  // Unseen, but of no weight: sway's virtual keyboard has modifiers of its own, and on KWin the
+  // modifiers are released before each key.
+  bool heldKeysUnseen() override { return false; }
   std::optional<std::u16string> ownSelection() override { return std::nullopt; }
   bool keysHeld() override { return false; }
   void releaseHeldKeys() override { keys_->releaseModifiers(); }

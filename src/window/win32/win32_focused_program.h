@@ -31,10 +31,11 @@ class Win32FocusedProgram : public FocusedProgram {
   Win32FocusedProgram(const Win32FocusedProgram&) = delete;
   Win32FocusedProgram& operator=(const Win32FocusedProgram&) = delete;
 
-  std::optional<std::u16string> ownSelection() override { return std::nullopt; }
-  // Shift, Ctrl, Alt or a Windows key.
   // SendInput needs no one's leave.
   void prepareKeys(std::function<void(std::optional<std::u16string>)> ready) override { ready(std::nullopt); }
+  bool heldKeysUnseen() override { return false; }
+  std::optional<std::u16string> ownSelection() override { return std::nullopt; }
+  // Shift, Ctrl, Alt or a Windows key.
   bool keysHeld() override;
   // A key nobody uses goes first while a Windows key or Alt is released, so that the release is
   // not taken for a press of its own (the Start menu, the menu bar).

@@ -130,7 +130,8 @@ bool X11FocusedProgram::waylandWindowFocused() {
 }
 
 void X11FocusedProgram::prepareKeys(std::function<void(std::optional<std::u16string>)> ready) {
-  if (waylandWindowFocused()) {
+  throughCompositor_ = waylandWindowFocused();
+  if (throughCompositor_) {
     waylandKeyboard_->obtain(std::move(ready));
   } else {
     ready(std::nullopt);
@@ -185,7 +186,7 @@ std::optional<std::u16string> X11FocusedProgram::ownSelection() {
   const xcb_window_t focused = focusedWindow();
   // A terminal keeps its selection after losing the focus: never pasted into another program.
   // The compositor owns PRIMARY for every Wayland window alike, so a Wayland window's is not known.
-  if (focused == XCB_WINDOW_NONE || !sameProgram(owner->owner, focused) || waylandWindowFocused()) {
+  if (focused == XCB_WINDOW_NONE || !sameProgram(owner->owner, focused) || throughCompositor_) {
     return std::nullopt;
   }
   xcb_delete_property(c, window_, atoms_.property);
@@ -230,8 +231,9 @@ void X11FocusedProgram::releaseHeldKeys() {
 }
 
 void X11FocusedProgram::sendKeys(std::uint32_t modifierKeysym, std::uint32_t keysym) {
-  if (waylandWindowFocused()) {
-    waylandKeyboard_->sendKeys(modifierKeysym, keysym);
+  if (throughCompositor_) {
+    if (!waylandKeyboard_->sendKeys(modifierKeysym, keysym))
+      throw Failure(std::u16string(texts::kCompositorRefusedKeys));
     return;
   }
   xcb_connection_t* c = connection_.get();
@@ -272,12 +274,11 @@ void X11FocusedProgram::offer(std::u16string_view text, std::function<void()> re
                                   sameProgram(primary->owner, focused);
   // A Wayland window reads through the compositor, which would hand it PRIMARY too: a GTK field
   // that loses its primary selection unselects its text, as an X11 editor does.
-  pastedThroughCompositor_ = waylandWindowFocused();
   pastedInto_ = focused;
-  if (pastedThroughCompositor_ && focused == XCB_WINDOW_NONE) pastedInto_ = WindowProperty(c, root_, atoms_.wmCheck);
+  if (throughCompositor_ && focused == XCB_WINDOW_NONE) pastedInto_ = WindowProperty(c, root_, atoms_.wmCheck);
   offeredAt_ = serverTime();
   xcb_set_selection_owner(c, window_, atoms_.clipboard, offeredAt_);
-  if (!focusedOwnsPrimary && !pastedThroughCompositor_) {
+  if (!focusedOwnsPrimary && !throughCompositor_) {
     xcb_set_selection_owner(c, window_, XCB_ATOM_PRIMARY, offeredAt_);
   }
   const XcbReply<xcb_get_selection_owner_reply_t> owner(
@@ -286,19 +287,27 @@ void X11FocusedProgram::offer(std::u16string_view text, std::function<void()> re
   offering_ = true;
   pasteSent_ = false;
   read_ = std::move(read);
-  if (pastedThroughCompositor_) awaitCompositor();
+  if (throughCompositor_) awaitCompositor();
 }
 
 // The compositor offers the text to Wayland windows once it has asked which types it comes in;
 // a paste key sent before that pastes what the clipboard held before.
 void X11FocusedProgram::awaitCompositor() {
-  const auto asked = waitFor(NowMs() + kMostCompositorWaitMs, [this](xcb_generic_event_t& e) {
-    if ((e.response_type & 0x7f) != XCB_SELECTION_REQUEST) return false;
-    const auto& request = reinterpret_cast<const xcb_selection_request_event_t&>(e);
-    return request.selection == atoms_.clipboard && request.target == atoms_.targets;
-  });
-  if (!asked) return;
-  take(*asked);
+  // Its read to keep the text comes next, before the paste key: it is not the paste's.
+  const std::int64_t deadline = NowMs() + kMostCompositorWaitMs;
+  for (const bool targets : {true, false}) {
+    const auto asked = waitFor(deadline, [this, targets](xcb_generic_event_t& e) {
+      if ((e.response_type & 0x7f) != XCB_SELECTION_REQUEST) return false;
+      const auto& request = reinterpret_cast<const xcb_selection_request_event_t&>(e);
+      return request.selection == atoms_.clipboard && (request.target == atoms_.targets) == targets;
+    });
+    if (!asked) {
+      // A paste key now would paste what the clipboard held before.
+      if (targets) throw Failure(std::u16string(texts::kCompositorDidNotTake));
+      return;
+    }
+    take(*asked);
+  }
   // And a moment for its offer to reach the window.
   waitFor(NowMs() + kCompositorOfferMs, [](xcb_generic_event_t&) { return false; });
 }
@@ -378,7 +387,7 @@ void X11FocusedProgram::serve(const xcb_selection_request_event_t& request) {
     // Told from the event loop, once the program has its answer. The compositor passes the text on
     // to the Wayland window through a pipe, and GTK drops a paste whose clipboard changes before
     // it has read it to the end: a moment more for that.
-    QTimer::singleShot(pastedThroughCompositor_ ? kCompositorPassMs : 0, &notifier_,
+    QTimer::singleShot(throughCompositor_ ? kCompositorPassMs : 0, &notifier_,
                        [read = std::exchange(read_, nullptr)] { read(); });
   }
 }

@@ -29,6 +29,7 @@ class X11FocusedProgram : public FocusedProgram {
   X11FocusedProgram& operator=(const X11FocusedProgram&) = delete;
 
   void prepareKeys(std::function<void(std::optional<std::u16string>)> ready) override;
+  bool heldKeysUnseen() override { return throughCompositor_; }
   std::optional<std::u16string> ownSelection() override;
   bool keysHeld() override;
   void releaseHeldKeys() override;
@@ -53,8 +54,8 @@ class X11FocusedProgram : public FocusedProgram {
   static constexpr int kMostPrimaryWaitMs = 300;
   // How long the compositor is given to pass the text read on to a Wayland window.
   static constexpr int kCompositorPassMs = 150;
-  // How long the compositor may take to ask for the offered text's types, and a moment more for
-  // its offer to reach the Wayland window.
+  // How long the compositor may take to ask for the offered text's types, and to read the text
+  // to keep it, and a moment more for its offer to reach the Wayland window.
   static constexpr int kMostCompositorWaitMs = 300;
   static constexpr int kCompositorOfferMs = 20;
 
@@ -102,7 +103,9 @@ class X11FocusedProgram : public FocusedProgram {
   // The window focused when the text was offered, whose program the paste key reaches: the
   // compositor's for a Wayland window.
   xcb_window_t pastedInto_ = XCB_WINDOW_NONE;
-  bool pastedThroughCompositor_ = false;
+  // Whether this run's keys and text go to a Wayland window, through the compositor: decided
+  // once, when the run prepares its keys.
+  bool throughCompositor_ = false;
   bool pasteSent_ = false;
   RemoteKeyboard* waylandKeyboard_ = nullptr;
   std::function<void()> read_;
