@@ -20,6 +20,8 @@ constexpr uint kKeyboard = 1;  // the device types' bit for a keyboard
 constexpr uint kCancelled = 1;
 // How long the portal may take to pass a key on.
 constexpr int kMostKeyWaitMs = 500;
+// Longer than the conversion waits for the user's answer.
+constexpr qint64 kAskAgainAfterMs = 90000;
 
 }  // namespace
 
@@ -33,8 +35,11 @@ void PortalRemoteKeyboard::obtain(std::function<void(std::optional<std::u16strin
     return;
   }
   waiters_.push_back(std::move(ready));
-  if (state_ == State::Asking) return;
+  // A question unanswered for long (a portal gone from the bus answers nothing) is asked again.
+  if (state_ == State::Asking && sinceAsked_.elapsed() < kAskAgainAfterMs) return;
+  closeSession();
   state_ = State::Asking;
+  sinceAsked_.start();
   ++asked_;
   createSession();
 }
@@ -45,7 +50,8 @@ void PortalRemoteKeyboard::createSession() {
                             {QStringLiteral("session_handle_token"), QStringLiteral("zumaro_keys%1").arg(asked_)}};
   PortalRequest::Ask(
       kInterface, QStringLiteral("CreateSession"), {options}, token, this,
-      [this](uint code, const QVariantMap& results, const QString& error) {
+      [this, asked = asked_](uint code, const QVariantMap& results, const QString& error) {
+        if (asked != asked_) return;  // a question asked again since
         if (!went(code, error)) return;
         const QVariant handle = results.value(QStringLiteral("session_handle"));
         session_ = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path() : handle.toString();
@@ -63,7 +69,8 @@ void PortalRemoteKeyboard::selectDevices() {
   const QVariantMap options{{QStringLiteral("handle_token"), token}, {QStringLiteral("types"), kKeyboard}};
   PortalRequest::Ask(kInterface, QStringLiteral("SelectDevices"),
                      {QVariant::fromValue(QDBusObjectPath(session_)), options}, token, this,
-                     [this](uint code, const QVariantMap&, const QString& error) {
+                     [this, asked = asked_](uint code, const QVariantMap&, const QString& error) {
+                       if (asked != asked_) return;
                        if (went(code, error)) startSession();
                      });
 }
@@ -74,7 +81,8 @@ void PortalRemoteKeyboard::startSession() {
   const QVariantMap options{{QStringLiteral("handle_token"), token}};
   PortalRequest::Ask(kInterface, QStringLiteral("Start"),
                      {QVariant::fromValue(QDBusObjectPath(session_)), QString(), options}, token, this,
-                     [this](uint code, const QVariantMap& results, const QString& error) {
+                     [this, asked = asked_](uint code, const QVariantMap& results, const QString& error) {
+                       if (asked != asked_) return;
                        if (!went(code, error)) return;
                        const uint devices = results.value(QStringLiteral("devices")).toUInt();
                        if (!went((devices & kKeyboard) != 0 ? 0u : 2u, QStringLiteral("Start: no keyboard"))) return;

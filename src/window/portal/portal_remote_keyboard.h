@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -47,6 +48,7 @@ class PortalRemoteKeyboard : public QObject, public RemoteKeyboard {
   QString session_;
   std::vector<std::function<void(std::optional<std::u16string>)>> waiters_;
   int asked_ = 0;  // tells apart the request tokens of successive sessions
+  QElapsedTimer sinceAsked_;
 };
 
 }  // namespace zumaro::portal
