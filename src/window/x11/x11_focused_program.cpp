@@ -272,12 +272,13 @@ void X11FocusedProgram::offer(std::u16string_view text, std::function<void()> re
   const xcb_window_t focused = focusedWindow();
   const bool focusedOwnsPrimary = primary && primary->owner != XCB_WINDOW_NONE && focused != XCB_WINDOW_NONE &&
                                   sameProgram(primary->owner, focused);
-  // A Wayland window reads through the compositor, which would hand it PRIMARY too: a GTK field
-  // that loses its primary selection unselects its text, as an X11 editor does.
+  // A Wayland window reads through the compositor, whose windows the requests then come from.
   pastedInto_ = focused;
   if (throughCompositor_ && focused == XCB_WINDOW_NONE) pastedInto_ = WindowProperty(c, root_, atoms_.wmCheck);
   offeredAt_ = serverTime();
   xcb_set_selection_owner(c, window_, atoms_.clipboard, offeredAt_);
+  // The compositor would hand PRIMARY on to the Wayland window too: a GTK field that loses its
+  // primary selection unselects its text, as an X11 editor does.
   if (!focusedOwnsPrimary && !throughCompositor_) {
     xcb_set_selection_owner(c, window_, XCB_ATOM_PRIMARY, offeredAt_);
   }
