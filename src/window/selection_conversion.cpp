@@ -40,7 +40,7 @@ void SelectionConversion::start() {
   step_ = Step::Preparing;
   // The user may leave the desktop's question unanswered: Kill waits meanwhile, so not for ever.
   scheduler_.runAfter(kMostPrepareWaitMs, within([this] {
-                        prepared(std::u16string(texts::kKeyboardNotLent) + u"pas de réponse" +
+                        prepared(std::u16string(texts::kKeyboardNotLent) + std::u16string(texts::kKeyboardNotAnswered) +
                                  std::u16string(texts::kKeyboardNotLentEnd));
                       }));
   program_.prepareKeys(within([this](std::optional<std::u16string> problem) { prepared(std::move(problem)); }));

@@ -80,6 +80,8 @@ inline constexpr std::u16string_view kKeyboardRefusedByUser =
 inline constexpr std::u16string_view kKeyboardNotLent = u"Le bureau n'a pas prêté son clavier à Zumaro (";
 inline constexpr std::u16string_view kCompositorDidNotTake =
     u"Le compositeur n'a pas pris le texte converti : rien n'a été remplacé.";
+// The reason when the user left the desktop's question unanswered.
+inline constexpr std::u16string_view kKeyboardNotAnswered = u"pas de réponse";
 inline constexpr std::u16string_view kKeyboardNotLentEnd =
     u") : rien n'a été remplacé, le presse-papiers est inchangé.";
 inline constexpr std::u16string_view kCompositorRefusedKeys =

@@ -472,7 +472,7 @@ TEST_F(SelectionConversionTest, WaitsForTheUsersLeaveToSendKeys) {
   copy(u"@]}copié pendant la question");
   tick();
   EXPECT_EQ(clipboard.content, u"copie pendant la question");
-  events.door().request(Request(RequestKind::KillSelection));
+  ask();
   EXPECT_TRUE(program.keys.empty());
 
   program.answerKeys(u"Le bureau n'a pas prêté son clavier.");
@@ -507,7 +507,7 @@ TEST_F(SelectionConversionTest, AQuestionLeftUnansweredEndsIt) {
 
   selectionScheduler.fire();
   ASSERT_EQ(program.told.size(), 1u);
-  EXPECT_NE(program.told[0].find(u"pas de réponse"), std::u16string::npos);
+  EXPECT_NE(program.told[0].find(texts::kKeyboardNotAnswered), std::u16string::npos);
   program.answerKeys(std::nullopt);
   settle();
   EXPECT_TRUE(program.keys.empty());
