@@ -381,9 +381,9 @@ void X11FocusedProgram::serve(const xcb_selection_request_event_t& request) {
   xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&answer));
   xcb_flush(c);
   // Only the focused program's read is the paste's: another reader's comes too early.
-  // The compositor reads the text as soon as it is offered, to keep it: only a read after the
-  // paste key is the paste's.
-  if (textRead && read_ && pasteSent_ && pastedInto_ != XCB_WINDOW_NONE &&
+  // The compositor reads the text as soon as it is offered, to keep it: for a Wayland window only
+  // a read after the paste key is the paste's.
+  if (textRead && read_ && (pasteSent_ || !throughCompositor_) && pastedInto_ != XCB_WINDOW_NONE &&
       sameProgram(request.requestor, pastedInto_)) {
     // Told from the event loop, once the program has its answer. The compositor passes the text on
     // to the Wayland window through a pipe, and GTK drops a paste whose clipboard changes before
