@@ -60,8 +60,11 @@ X11ClipboardReader::X11ClipboardReader(XcbConnection connection, xcb_window_t wi
     : connection_(std::move(connection)),
       window_(window),
       atoms_(atoms),
-      notifier_(xcb_get_file_descriptor(connection_.get()), QSocketNotifier::Read) {
-  QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { dispatch(); });
+      pump_(
+          connection_.get(), [this](xcb_generic_event_t& event) { onEvent(event); },
+          [this] {
+            if (transferring()) fail(texts::kClipboardUnreadable);
+          }) {
   silence_.setSingleShot(true);
   silence_.setInterval(kOwnerSilenceMs);
   QObject::connect(&silence_, &QTimer::timeout, [this] {
@@ -74,7 +77,6 @@ X11ClipboardReader::X11ClipboardReader(XcbConnection connection, xcb_window_t wi
 }
 
 X11ClipboardReader::~X11ClipboardReader() {
-  notifier_.setEnabled(false);
   xcb_destroy_window(connection_.get(), window_);
   xcb_flush(connection_.get());
 }
@@ -95,7 +97,8 @@ void X11ClipboardReader::askFormats(std::function<void(OfferedFormats)> answered
     }
     answered(std::move(offered));
   });
-  dispatch();
+  // An answer come already, or a broken connection, is taken at once.
+  pump_.pump();
 }
 
 void X11ClipboardReader::askBytes(const std::string& name, std::size_t mostBytes,
@@ -109,8 +112,7 @@ void X11ClipboardReader::askBytes(const std::string& name, std::size_t mostBytes
   } else {
     request(target, mostBytes, std::move(answered));
   }
-  // Replies read on the way may have queued events that the socket no longer signals.
-  dispatch();
+  pump_.pump();
 }
 
 void X11ClipboardReader::cancel() {
@@ -181,27 +183,16 @@ bool X11ClipboardReader::asked(xcb_atom_t property) const {
   return false;
 }
 
-void X11ClipboardReader::dispatch() {
-  // An answer may ask again from inside the loop below, which takes what that brings.
-  if (dispatching_) return;
-  dispatching_ = true;
-  // Replies read on the way may have queued events that the socket no longer signals.
-  while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_.get())}) {
-    switch (event->response_type & 0x7F) {
-      case XCB_SELECTION_NOTIFY:
-        onSelectionNotify(*reinterpret_cast<const xcb_selection_notify_event_t*>(event.get()));
-        break;
-      case XCB_PROPERTY_NOTIFY:
-        onPropertyNotify(*reinterpret_cast<const xcb_property_notify_event_t*>(event.get()));
-        break;
-      default:
-        break;
-    }
-  }
-  dispatching_ = false;
-  if (xcb_connection_has_error(connection_.get()) != 0) {
-    notifier_.setEnabled(false);
-    if (transferring()) fail(texts::kClipboardUnreadable);
+void X11ClipboardReader::onEvent(xcb_generic_event_t& event) {
+  switch (event.response_type & 0x7F) {
+    case XCB_SELECTION_NOTIFY:
+      onSelectionNotify(reinterpret_cast<const xcb_selection_notify_event_t&>(event));
+      break;
+    case XCB_PROPERTY_NOTIFY:
+      onPropertyNotify(reinterpret_cast<const xcb_property_notify_event_t&>(event));
+      break;
+    default:
+      break;
   }
 }
 

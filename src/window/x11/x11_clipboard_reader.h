@@ -2,7 +2,6 @@
 
 #include <xcb/xcb.h>
 
-#include <QSocketNotifier>
 #include <QTimer>
 #include <cstddef>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "window/linux/clipboard_conventions.h"
 #include "window/linux/clipboard_transport.h"
 #include "window/x11/xcb_connection.h"
+#include "window/x11/xcb_event_pump.h"
 
 namespace zumaro::x11 {
 
@@ -51,7 +51,7 @@ class X11ClipboardReader : public ClipboardTransport {
   void request(xcb_atom_t target, std::size_t mostBytes, std::function<void(FormatRead)> answered);
   void ask();
   bool asked(xcb_atom_t property) const;
-  void dispatch();
+  void onEvent(xcb_generic_event_t& event);
   void onSelectionNotify(const xcb_selection_notify_event_t& event);
   void onPropertyNotify(const xcb_property_notify_event_t& event);
   // Takes the transfer's property off the window; false when the reply said nothing usable.
@@ -73,11 +73,9 @@ class X11ClipboardReader : public ClipboardTransport {
   XcbConnection connection_;
   xcb_window_t window_;
   Atoms atoms_;
-  QSocketNotifier notifier_;
   QTimer silence_;
   QTimer unanswered_;
   std::unordered_map<xcb_atom_t, std::string> atomNames_;
-  bool dispatching_ = false;
 
   // The request under way: where its answer goes, what it asked for and how much it may bring.
   std::function<void(FormatRead)> answered_;
@@ -91,6 +89,9 @@ class X11ClipboardReader : public ClipboardTransport {
   // The properties this request's asks named, a bit each: an owner slow to answer the first ask
   // is heard as well as one that answers a later one.
   unsigned asked_ = 0;
+
+  // Last: what it takes needs every member above.
+  XcbEventPump pump_;
 };
 
 }  // namespace zumaro::x11

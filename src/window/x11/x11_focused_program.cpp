@@ -104,9 +104,7 @@ X11FocusedProgram::X11FocusedProgram(XcbConnection connection, xcb_window_t root
       atoms_(atoms),
       idMask_(xcb_get_setup(connection_.get())->resource_id_mask),
       tell_(std::move(tell)),
-      notifier_(xcb_get_file_descriptor(connection_.get()), QSocketNotifier::Read) {
-  QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_, [this] { dispatch(); });
-}
+      pump_(connection_.get(), [this](xcb_generic_event_t& event) { take(event); }) {}
 
 X11FocusedProgram::~X11FocusedProgram() { xcb_destroy_window(connection_.get(), window_); }
 
@@ -162,17 +160,16 @@ xcb_timestamp_t X11FocusedProgram::serverTime() {
   return event ? reinterpret_cast<xcb_property_notify_event_t*>(event.get())->time : XCB_CURRENT_TIME;
 }
 
-std::unique_ptr<xcb_generic_event_t, void (*)(void*)> X11FocusedProgram::waitFor(
-    std::int64_t deadline, const std::function<bool(xcb_generic_event_t&)>& wanted) {
+XcbReply<xcb_generic_event_t> X11FocusedProgram::waitFor(std::int64_t deadline,
+                                                         const std::function<bool(xcb_generic_event_t&)>& wanted) {
   xcb_connection_t* c = connection_.get();
   for (;;) {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-      std::unique_ptr<xcb_generic_event_t, void (*)(void*)> owned(event, std::free);
-      if (wanted(*event)) return owned;
+    while (XcbReply<xcb_generic_event_t> event = pump_.next()) {
+      if (wanted(*event)) return event;
       take(*event);
     }
     const std::int64_t left = deadline - NowMs();
-    if (left <= 0 || xcb_connection_has_error(c) != 0) return {nullptr, std::free};
+    if (left <= 0 || xcb_connection_has_error(c) != 0) return nullptr;
     pollfd descriptor{.fd = xcb_get_file_descriptor(c), .events = POLLIN, .revents = 0};
     poll(&descriptor, 1, static_cast<int>(left));
   }
@@ -325,16 +322,6 @@ void X11FocusedProgram::withdraw() {
   xcb_flush(c);
 }
 
-void X11FocusedProgram::dispatch() {
-  // What has come, and no more: a program sending requests without end does not hold the window.
-  for (int taken = 0; taken < 256; ++taken) {
-    xcb_generic_event_t* event = xcb_poll_for_event(connection_.get());
-    if (event == nullptr) break;
-    const std::unique_ptr<xcb_generic_event_t, void (*)(void*)> owned(event, std::free);
-    take(*event);
-  }
-}
-
 void X11FocusedProgram::take(xcb_generic_event_t& event) {
   if ((event.response_type & 0x7f) == XCB_SELECTION_REQUEST) {
     serve(reinterpret_cast<const xcb_selection_request_event_t&>(event));
@@ -388,7 +375,7 @@ void X11FocusedProgram::serve(const xcb_selection_request_event_t& request) {
     // Told from the event loop, once the program has its answer. The compositor passes the text on
     // to the Wayland window through a pipe, and GTK drops a paste whose clipboard changes before
     // it has read it to the end: a moment more for that.
-    QTimer::singleShot(throughCompositor_ ? kCompositorPassMs : 0, &notifier_,
+    QTimer::singleShot(throughCompositor_ ? kCompositorPassMs : 0, &context_,
                        [read = std::exchange(read_, nullptr)] { read(); });
   }
 }

@@ -2,7 +2,7 @@
 
 #include <xcb/xcb.h>
 
-#include <QSocketNotifier>
+#include <QObject>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +12,8 @@
 #include "window/focused_program.h"
 #include "window/remote_keyboard.h"
 #include "window/x11/xcb_connection.h"
+#include "window/x11/xcb_event_pump.h"
+#include "window/x11/xcb_reply.h"
 
 namespace zumaro::x11 {
 
@@ -77,11 +79,9 @@ class X11FocusedProgram : public FocusedProgram {
   xcb_timestamp_t serverTime();
   // Waits, at most until `deadline` (ms of a steady clock), for an event of this window that
   // `wanted` accepts; others of its events are dispatched meanwhile.
-  std::unique_ptr<xcb_generic_event_t, void (*)(void*)> waitFor(
-      std::int64_t deadline, const std::function<bool(xcb_generic_event_t&)>& wanted);
+  XcbReply<xcb_generic_event_t> waitFor(std::int64_t deadline, const std::function<bool(xcb_generic_event_t&)>& wanted);
   void sendKeys(std::uint32_t modifierKeysym, std::uint32_t keysym);
   void awaitCompositor();
-  void dispatch();
   void take(xcb_generic_event_t& event);
   void serve(const xcb_selection_request_event_t& request);
 
@@ -93,7 +93,9 @@ class X11FocusedProgram : public FocusedProgram {
   Atoms atoms_;
   std::uint32_t idMask_;
   std::function<void(std::u16string_view)> tell_;
-  QSocketNotifier notifier_;
+  XcbEventPump pump_;
+  // What is told from the event loop is told only while the program is there.
+  QObject context_;
 
   // What is offered, as UTF-8 and as Latin-1, and since when.
   std::string offeredUtf8_;

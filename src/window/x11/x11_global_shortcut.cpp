@@ -87,14 +87,11 @@ X11GlobalShortcut::X11GlobalShortcut(XcbConnection connection, xcb_window_t root
       pressed_(std::move(pressed)),
       lost_(std::move(lost)),
       symbols_(xcb_key_symbols_alloc(connection_.get())),
-      notifier_(xcb_get_file_descriptor(connection_.get()), QSocketNotifier::Read) {
-  QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { dispatch(); });
-}
+      pump_(
+          connection_.get(), [this](xcb_generic_event_t& event) { onEvent(event); },
+          [this] { lose(ShortcutProblem::RefusedByXServer); }) {}
 
-X11GlobalShortcut::~X11GlobalShortcut() {
-  notifier_.setEnabled(false);
-  ungrab();
-}
+X11GlobalShortcut::~X11GlobalShortcut() { ungrab(); }
 
 ShortcutProblem X11GlobalShortcut::grab() {
   keycodes_ = KeyCodes(symbols_.get(), key_.keysym);
@@ -162,32 +159,25 @@ void X11GlobalShortcut::ungrab() {
   down_ = false;
 }
 
-void X11GlobalShortcut::dispatch() {
-  // Replies read on the way may have queued events that the socket no longer signals.
-  while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_.get())}) {
-    switch (event->response_type & 0x7F) {
-      case XCB_KEY_PRESS:
-        onKey(*reinterpret_cast<const xcb_key_press_event_t*>(event.get()), true);
-        break;
-      case XCB_KEY_RELEASE:
-        onKey(*reinterpret_cast<const xcb_key_release_event_t*>(event.get()), false);
-        break;
-      case XCB_MAPPING_NOTIFY: {
-        auto* mapping = reinterpret_cast<xcb_mapping_notify_event_t*>(event.get());
-        if (mapping->request == XCB_MAPPING_POINTER) break;
-        // Another layout, or other modifiers: the key may have moved.
-        xcb_refresh_keyboard_mapping(symbols_.get(), mapping);
-        ungrab();
-        if (const ShortcutProblem problem = grab(); problem != ShortcutProblem::None) lose(problem);
-        break;
-      }
-      default:
-        break;
+void X11GlobalShortcut::onEvent(xcb_generic_event_t& event) {
+  switch (event.response_type & 0x7F) {
+    case XCB_KEY_PRESS:
+      onKey(reinterpret_cast<const xcb_key_press_event_t&>(event), true);
+      break;
+    case XCB_KEY_RELEASE:
+      onKey(reinterpret_cast<const xcb_key_release_event_t&>(event), false);
+      break;
+    case XCB_MAPPING_NOTIFY: {
+      auto& mapping = reinterpret_cast<xcb_mapping_notify_event_t&>(event);
+      if (mapping.request == XCB_MAPPING_POINTER) break;
+      // Another layout, or other modifiers: the key may have moved.
+      xcb_refresh_keyboard_mapping(symbols_.get(), &mapping);
+      ungrab();
+      if (const ShortcutProblem problem = grab(); problem != ShortcutProblem::None) lose(problem);
+      break;
     }
-  }
-  if (xcb_connection_has_error(connection_.get()) != 0) {
-    notifier_.setEnabled(false);
-    lose(ShortcutProblem::RefusedByXServer);
+    default:
+      break;
   }
 }
 

@@ -3,7 +3,6 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
-#include <QSocketNotifier>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "window/shortcut_setting.h"
 #include "window/x11/xcb_connection.h"
+#include "window/x11/xcb_event_pump.h"
 
 namespace zumaro::x11 {
 
@@ -45,7 +45,7 @@ class X11GlobalShortcut {
   // Grabs the key as the keyboard mapping is now; on a failure holds nothing.
   ShortcutProblem grab();
   void ungrab();
-  void dispatch();
+  void onEvent(xcb_generic_event_t& event);
   void onKey(const xcb_key_press_event_t& event, bool press);
   void lose(ShortcutProblem problem);
 
@@ -55,7 +55,6 @@ class X11GlobalShortcut {
   std::function<void()> pressed_;
   std::function<void(ShortcutProblem)> lost_;
   std::unique_ptr<xcb_key_symbols_t, FreeKeySymbols> symbols_;
-  QSocketNotifier notifier_;
   // What is grabbed: each key code with each set of modifier bits.
   std::vector<xcb_keycode_t> keycodes_;
   std::vector<std::uint16_t> modifierSets_;
@@ -64,6 +63,9 @@ class X11GlobalShortcut {
   bool down_ = false;
   xcb_timestamp_t releasedAt_ = 0;
   bool lostTold_ = false;
+
+  // Last: what it takes needs every member above.
+  XcbEventPump pump_;
 };
 
 }  // namespace zumaro::x11
