@@ -90,7 +90,6 @@ class X11ClipboardReader : public ClipboardTransport {
   // is heard as well as one that answers a later one.
   unsigned asked_ = 0;
 
-  // Last: what it takes needs every member above.
   XcbEventPump pump_;
 };
 

@@ -64,7 +64,6 @@ class X11GlobalShortcut {
   xcb_timestamp_t releasedAt_ = 0;
   bool lostTold_ = false;
 
-  // Last: what it takes needs every member above.
   XcbEventPump pump_;
 };
 
