@@ -4,6 +4,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "window/texts.h"
 
 namespace zumaro {
 
@@ -22,5 +25,13 @@ class RemoteKeyboard {
   // a key: the keyboard is then asked for again at the next obtain().
   virtual bool sendKeys(std::uint32_t modifierKeysym, std::uint32_t keysym) = 0;
 };
+
+// What the user is told when the desktop does not lend its keyboard, for `reason`.
+inline std::u16string KeyboardNotLentText(std::u16string_view reason) {
+  std::u16string text(texts::kKeyboardNotLent);
+  text += reason;
+  text += texts::kKeyboardNotLentEnd;
+  return text;
+}
 
 }  // namespace zumaro

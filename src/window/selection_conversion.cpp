@@ -5,6 +5,7 @@
 #include "folding/strip_accents.h"
 #include "window/clipboard.h"
 #include "window/failure.h"
+#include "window/remote_keyboard.h"
 #include "window/texts.h"
 
 namespace zumaro {
@@ -39,10 +40,8 @@ void SelectionConversion::start() {
   folded_.clear();
   step_ = Step::Preparing;
   // The user may leave the desktop's question unanswered: Kill waits meanwhile, so not for ever.
-  scheduler_.runAfter(kMostPrepareWaitMs, within([this] {
-                        prepared(std::u16string(texts::kKeyboardNotLent) + std::u16string(texts::kKeyboardNotAnswered) +
-                                 std::u16string(texts::kKeyboardNotLentEnd));
-                      }));
+  scheduler_.runAfter(kMostPrepareWaitMs,
+                      within([this] { prepared(KeyboardNotLentText(texts::kKeyboardNotAnswered)); }));
   program_.prepareKeys(within([this](std::optional<std::u16string> problem) { prepared(std::move(problem)); }));
 }
 
@@ -123,12 +122,7 @@ void SelectionConversion::copy() {
     return;
   }
   copyFrom_ = clipboard_.sequence();
-  try {
-    program_.sendCopyKey();
-  } catch (const Failure& failure) {
-    end(failure.description());
-    return;
-  }
+  if (!sendCopyKey()) return;
   waitedMs_ = 0;
   waitForCopy();
 }
@@ -140,18 +134,23 @@ void SelectionConversion::waitForCopy() {
     waitedMs_ += kPollMs;
     // Where the keys the user still holds cannot be seen (GNOME's Wayland windows), the copy key
     // read with them copies nothing: sent again now and then, it copies once they are let go.
-    if (program_.heldKeysUnseen() && waitedMs_ % kCopyAgainMs == 0 && waitedMs_ < kMostCopyWaitMs) {
-      try {
-        program_.sendCopyKey();
-      } catch (const Failure& failure) {
-        end(failure.description());
-        return;
-      }
+    if (program_.heldKeysUnseen() && waitedMs_ % kCopyAgainMs == 0 && waitedMs_ < kMostCopyWaitMs && !sendCopyKey()) {
+      return;
     }
     after(kPollMs, &SelectionConversion::waitForCopy);
   } else {
     // The program copied nothing: nothing is selected there.
     end(std::u16string(texts::kNothingSelected));
+  }
+}
+
+bool SelectionConversion::sendCopyKey() {
+  try {
+    program_.sendCopyKey();
+    return true;
+  } catch (const Failure& failure) {
+    end(failure.description());
+    return false;
   }
 }
 

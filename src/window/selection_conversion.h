@@ -64,6 +64,8 @@ class SelectionConversion {
   void kept(KeptFormats formats);
   void copy();
   void waitForCopy();
+  // Sends the copy key; false, the run ended with the failure told.
+  bool sendCopyKey();
   void readCopy();
   void copied(Fetched fetched);
   void fold(std::u16string text);

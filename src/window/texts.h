@@ -78,12 +78,12 @@ inline constexpr std::u16string_view kKeyboardRefusedByUser =
     u"Sans votre accord pour taper dans vos programmes, Zumaro n'a rien remplacé : le presse-papiers est inchangé.";
 // The portal's reason goes between the two.
 inline constexpr std::u16string_view kKeyboardNotLent = u"Le bureau n'a pas prêté son clavier à Zumaro (";
-inline constexpr std::u16string_view kCompositorDidNotTake =
-    u"Le compositeur n'a pas pris le texte converti : rien n'a été remplacé.";
-// The reason when the user left the desktop's question unanswered.
-inline constexpr std::u16string_view kKeyboardNotAnswered = u"pas de réponse";
 inline constexpr std::u16string_view kKeyboardNotLentEnd =
     u") : rien n'a été remplacé, le presse-papiers est inchangé.";
+// The reason when the user left the desktop's question unanswered.
+inline constexpr std::u16string_view kKeyboardNotAnswered = u"pas de réponse";
+inline constexpr std::u16string_view kCompositorDidNotTake =
+    u"Le compositeur n'a pas pris le texte converti : rien n'a été remplacé.";
 inline constexpr std::u16string_view kCompositorRefusedKeys =
     u"Le compositeur Wayland n'a pas pris les touches de Zumaro (Ctrl+Inser, Maj+Inser) : rien n'a été remplacé.";
 inline constexpr std::u16string_view kSelectionNotOffered =

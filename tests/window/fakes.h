@@ -293,7 +293,10 @@ class FakeFocusedProgram : public FocusedProgram {
   void sendCopyKey() override {
     if (keyRefused == "copy") throw Failure(u"Le programme refuse les touches.");
     keys.push_back("copy");
-    if (copyKeysHeldWith > 0 && copyKeysHeldWith-- > 0) return;
+    if (copyKeysHeldWith > 0) {
+      --copyKeysHeldWith;
+      return;
+    }
     if (copyCopiesNothing || (selected.empty() && !selectedPicture)) return;
     clipboard_->formats.clear();
     clipboard_->secret = false;

@@ -98,10 +98,7 @@ bool PortalRemoteKeyboard::went(uint code, const QString& error) {
   if (code == kCancelled) {
     answerWaiters(std::u16string(texts::kKeyboardRefusedByUser));
   } else {
-    std::u16string problem(texts::kKeyboardNotLent);
-    problem += qt::FromQString(error.isEmpty() ? QStringLiteral("%1").arg(code) : error);
-    problem += texts::kKeyboardNotLentEnd;
-    answerWaiters(problem);
+    answerWaiters(KeyboardNotLentText(qt::FromQString(error.isEmpty() ? QStringLiteral("%1").arg(code) : error)));
   }
   return false;
 }
